@@ -1,7 +1,8 @@
 // The lists that follow the database: a table of writes (insert, update,
 // rename, delete, a row leaving the filter, a rollback, another connection's
 // commit, a bulk change) against what the model shows, the signals a view
-// sees and what was read; and the paged list over 250 rows.
+// sees and what was read; the paged list over 250 rows; and the windowed list
+// over 2,000, scrolled whole or grown a page at a time.
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
 #include "core/models/paged_list.h"
@@ -261,8 +262,9 @@ TEST_F(FollowedListTest, TheFirstRowsShowWhileTheWholeListIsRead) {
         bool firstFails;
         bool wholeFailsOnce;
     };
-    for (const Case& k : {Case{"first rows, then all", false, false}, Case{"the first read fails", true, false},
-                          Case{"the whole read fails once", false, true}}) {
+    for (const Case& k :
+         {Case{"first rows, then all", false, false}, Case{"the first read fails", true, false},
+          Case{"the whole read fails once", false, true}}) {
         SCOPED_TRACE(k.name);
         allReads = 0;
         auto q = queries();
@@ -273,9 +275,9 @@ TEST_F(FollowedListTest, TheFirstRowsShowWhileTheWholeListIsRead) {
             if (k.firstFails)
                 throw DatabaseError(1, QStringLiteral("disk I/O error"));
             std::vector<Goods> out;
-            for (const auto& r :
-                 db->select(QStringLiteral("SELECT rowid, name, qty FROM goods WHERE active = 1 ORDER BY name, "
-                                           "rowid LIMIT 2")))
+            for (const auto& r : db->select(
+                     QStringLiteral("SELECT rowid, name, qty FROM goods WHERE active = 1 ORDER BY name, "
+                                    "rowid LIMIT 2")))
                 out.push_back(goodsOf(r));
             return out;
         };
@@ -463,12 +465,36 @@ class WindowedListTest : public PagedListTest {
         if (row >= 0 && (row < top || (bottom >= 0 && row > bottom)))
             return false;
         for (int row = top; row >= 0 && row <= (bottom < 0 ? model.size() - 1 : bottom); ++row)
-            if (view.model()->index(row, 0).data().toString() != model.rowAt(row).name ||
-                !model.isHeld(row))
+            if (view.model()->index(row, 0).data().toString() != model.rowAt(row).name || !model.isHeld(row))
                 return false;
         return top >= 0;
     }
     QString shown(QTableView& view, int row) { return view.model()->index(row, 0).data().toString(); }
+    // A write with the view at the list's end, and what it comes to.
+    struct Write {
+        const char* what;
+        const char* sql;
+        int mostRead;     // rows read again
+        int size;         // the model's rows
+        int total;        // the count
+        const char* last; // the last row's name
+    };
+    void expectWrites(PagedList<Goods>& list, QTableView& view, std::initializer_list<Write> writes) {
+        const auto* model = list.model();
+        for (const Write& w : writes) {
+            // The reads the keys before started are not the write's.
+            ASSERT_TRUE(settlePaged(list)) << w.what;
+            rowsRead = 0;
+            db->execute(QString::fromLatin1(w.sql));
+            ASSERT_TRUE(settlePaged(list)) << w.what;
+            EXPECT_LE(rowsRead, w.mostRead) << w.what;
+            EXPECT_GE(rowsRead, 1) << w.what;
+            EXPECT_EQ(model->size(), w.size) << w.what;
+            EXPECT_EQ(list.totalCount(), w.total) << w.what;
+            ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model); })) << w.what;
+            EXPECT_EQ(model->rowAt(model->size() - 1).name, QString::fromLatin1(w.last)) << w.what;
+        }
+    }
     std::atomic<int> rowsRead{0};
 };
 
@@ -521,30 +547,16 @@ TEST_F(WindowedListTest, AScrolledListHoldsAFewPagesAndAWriteReadsNoMoreThanThos
 
     // At the end, a write it cannot name by a held row: the rows held again, and the count.
     ModelSignalLog seen(*model);
-    const struct {
-        const char* what;
-        const char* sql;
-        int mostRead;
-        int total;
-    } writes[] = {
-        {"a held row changed", "UPDATE goods SET qty = 7 WHERE name = 'g0002'", 1, 2000},
-        {"a row far off changed", "UPDATE goods SET qty = 7 WHERE name = 'g1990'", kept, 2000},
-        {"a new row on top", "INSERT INTO goods (name, qty) VALUES ('g2001', 1)", kept, 2001},
-        {"a row gone", "DELETE FROM goods WHERE name = 'g1500'", kept, 2000},
-    };
-    for (const auto& w : writes) {
-        // The reads the keys above started are not the write's.
-        ASSERT_TRUE(settlePaged(list)) << w.what;
-        rowsRead = 0;
-        db->execute(QString::fromLatin1(w.sql));
-        ASSERT_TRUE(settlePaged(list)) << w.what;
-        EXPECT_LE(rowsRead, w.mostRead) << w.what;
-        EXPECT_GE(rowsRead, 1) << w.what;
-        EXPECT_EQ(model->size(), w.total) << w.what;
-        EXPECT_EQ(list.totalCount(), w.total) << w.what;
-        ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model); })) << w.what;
-    }
-    EXPECT_EQ(shown(view, model->size() - 1), QStringLiteral("g0001"));
+    expectWrites(
+        list, view,
+        {
+            {"a held row changed", "UPDATE goods SET qty = 7 WHERE name = 'g0002'", 1, 2000, 2000, "g0001"},
+            {"a row far off changed", "UPDATE goods SET qty = 7 WHERE name = 'g1990'", kept, 2000, 2000,
+             "g0001"},
+            {"a new row on top", "INSERT INTO goods (name, qty) VALUES ('g2001', 1)", kept, 2001, 2001,
+             "g0001"},
+            {"a row gone", "DELETE FROM goods WHERE name = 'g1500'", kept, 2000, 2000, "g0001"},
+        });
     EXPECT_FALSE(seen.take().contains(QStringLiteral("reset")));
 
     // Back at the top, the rows there read again, the new one first.
@@ -556,6 +568,105 @@ TEST_F(WindowedListTest, AScrolledListHoldsAFewPagesAndAWriteReadsNoMoreThanThos
     QTest::keyClick(&view, Qt::Key_Down);
     EXPECT_EQ(model->keyAt(view.currentIndex().row()), rowidOf(QStringLiteral("g2000")));
     EXPECT_LE(model->heldCount(), kept);
+    EXPECT_TRUE(uiCheck.calls().empty());
+}
+
+// Read back a page at a time on request (a log's "more"), never counted whole:
+// the model's rows are the pages reached, of which a few are held; the rows let
+// go are read again by key as the view comes back, and a write reads no more
+// than the rows held.
+TEST_F(WindowedListTest, AListGrownByPagesHoldsAFewAndReadsTheOthersAgainByKey) {
+    PagedQueries<Goods> q = windowed();
+    q.pageSize = 20;
+    std::atomic<int> offsetReads{0};
+    q.page = [&offsetReads, page = q.page](const std::optional<Goods>& after, int offset, int limit) {
+        offsetReads += after ? 0 : 1;
+        return page(after, offset, limit);
+    };
+    q.countThrough = [this](const Goods& last) {
+        return int(db->select(QStringLiteral("SELECT COUNT(*) FROM goods WHERE active = 1 AND rowid >= ?"),
+                              {last.rowid})
+                       .at(0)
+                       .at(0)
+                       .toInt());
+    };
+    PagedList<Goods> list(*db, q, columns());
+    auto* model = list.model();
+    QTableView view;
+    view.setModel(model);
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setDefaultSectionSize(30);
+    view.resize(400, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(settlePaged(list));
+    EXPECT_EQ(model->size(), 20);
+    EXPECT_EQ(list.totalCount(), 2000);
+    const int kept = list.keptRows();
+
+    // Thirty pages more, each asked once the one before came, the view at the end as the user's is.
+    int mostHeld = 0;
+    for (int page = 0; page < 30; ++page) {
+        ASSERT_TRUE(list.canLoadMore());
+        list.loadMore();
+        ASSERT_TRUE(settlePaged(list)) << page;
+        view.scrollToBottom();
+        ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model, model->size() - 1); })) << page;
+        mostHeld = std::max(mostHeld, model->heldCount());
+    }
+    EXPECT_EQ(model->size(), 620);
+    EXPECT_LE(mostHeld, kept);
+    EXPECT_EQ(shown(view, 619), QStringLiteral("g1381"));
+
+    // Writes with the view at the end of what was read.
+    ModelSignalLog seen(*model);
+    expectWrites(
+        list, view,
+        {
+            {"a held row changed", "UPDATE goods SET qty = 7 WHERE name = 'g1385'", 1, 620, 2000, "g1381"},
+            {"a row let go changed", "UPDATE goods SET qty = 7 WHERE name = 'g1990'", kept, 620, 2000,
+             "g1381"},
+            {"a new row on top", "INSERT INTO goods (name, qty) VALUES ('g2001', 1)", kept, 621, 2001,
+             "g1381"},
+            {"a row read gone", "DELETE FROM goods WHERE name = 'g1500'", kept, 620, 2000, "g1381"},
+            {"a row not read yet gone", "DELETE FROM goods WHERE name = 'g0100'", kept, 620, 1999, "g1381"},
+        });
+    EXPECT_FALSE(seen.take().contains(QStringLiteral("reset")));
+
+    // The next page comes after the last row read, however far the top moved.
+    list.loadMore();
+    ASSERT_TRUE(settlePaged(list));
+    EXPECT_EQ(model->size(), 640);
+    EXPECT_EQ(model->rowAt(639).name, QStringLiteral("g1361"));
+
+    // Up to the top and down to the end again a half screen at a time: the
+    // rows come by key from those held, and the list still ends where it did.
+    offsetReads = 0;
+    mostHeld = 0;
+    view.scrollToBottom();
+    ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model, 639); }));
+    QScrollBar* bar = view.verticalScrollBar();
+    const int end = bar->value();
+    std::vector<int> path;
+    for (int value = end; value > 0; value -= 10)
+        path.push_back(value);
+    for (int value = 0; value < end; value += 10)
+        path.push_back(value);
+    path.push_back(end);
+    for (const int value : path) {
+        bar->setValue(value);
+        ASSERT_TRUE(waitUntil([&] { return showsItsRows(view, *model); })) << value;
+        mostHeld = std::max(mostHeld, model->heldCount());
+        if (value == 0) {
+            EXPECT_EQ(shown(view, 0), QStringLiteral("g2001"));
+            EXPECT_EQ(shown(view, 1), QStringLiteral("g2000"));
+        }
+    }
+    ASSERT_TRUE(showsItsRows(view, *model, 639));
+    EXPECT_EQ(shown(view, 639), QStringLiteral("g1361"));
+    EXPECT_EQ(offsetReads, 0);
+    EXPECT_LE(mostHeld, kept);
+    EXPECT_EQ(model->size(), 640);
     EXPECT_TRUE(uiCheck.calls().empty());
 }
 

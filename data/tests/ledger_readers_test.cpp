@@ -177,6 +177,24 @@ TEST_F(LedgerTablesAuditLog, PagesNeverRepeatOrSkipRowsOfTheSameSecond) {
         last = page.back();
     }
     EXPECT_EQ(keyed, newestFirst);
+    // Read back up, each page the rows just above the first of the one below,
+    // newest first; and the rows counted down to each row are those above it and itself.
+    std::vector<qint64> upwards;
+    for (std::optional<AuditLog> first = readAuditLogs(*db, forTenant("t1", 1, 6)).at(0);;) {
+        AuditLogQuery q = forTenant("t1", 3, 0);
+        q.after = std::pair(first->createdAt, first->id);
+        const auto page = readAuditLogs(*db, q);
+        if (page.empty())
+            break;
+        for (auto row = page.rbegin(); row != page.rend(); ++row)
+            upwards.insert(upwards.begin(), row->id);
+        first = page.front();
+    }
+    EXPECT_EQ(upwards, std::vector<qint64>(newestFirst.begin(), newestFirst.end() - 1));
+    for (size_t i = 0; i < newestFirst.size(); ++i) {
+        const AuditLog row = readAuditLogs(*db, forTenant("t1", 1, qint64(i))).at(0);
+        EXPECT_EQ(countAuditLogsThrough(*db, forTenant("t1"), {row.createdAt, row.id}), qint64(i + 1)) << i;
+    }
     EXPECT_TRUE(ids(forTenant("t1", 3, 7)).empty());
     EXPECT_TRUE(ids(forTenant("t1", 3, 100)).empty());
     EXPECT_TRUE(ids(forTenant("t9")).empty());

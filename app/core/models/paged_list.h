@@ -26,6 +26,11 @@
 // from them are let go. A write naming held rows re-reads those; any other
 // re-reads the rows held, from the same place, and counts again: never more
 // than the window, however far the list was scrolled.
+// Windowed and grown by pages (countThrough: a log read back as far as the
+// user asks, never counted whole), the model's rows are those down to the
+// last row a page reached: loadMore() adds the next page after that row, held
+// or not, and a change counts the rows through it again; the rows held are a
+// window of those as above.
 //
 //   PagedQueries<InvoiceRow> q;
 //   q.table = "invoices";
@@ -71,6 +76,9 @@ template <class Row> struct PagedQueries {
     // rows of the list), in display order: scrolling back up and a jump to
     // the end read them off the index instead of counting past the rows before.
     std::function<std::vector<Row>(const std::optional<Row>& before, int limit)> pageBefore = {};
+    // A windowed list grown by loadMore(): the rows from the top down to and
+    // including `last`, the last row a page reached (the model's length).
+    std::function<int(const Row& last)> countThrough = {};
 };
 
 class PagedListBase : public QObject {
@@ -171,6 +179,10 @@ template <class Row> class PagedList final : public PagedListBase {
         int offset = 0;         // the first row read (offset, after) or the row they end before
         int limit = 0;
         bool counted = true;
+        // A list grown by pages: its length is counted through `end`, or
+        // (`extends`) ends with the rows read.
+        std::optional<Row> end = {};
+        bool extends = false;
     };
     struct Result {
         int total = 0;
@@ -210,13 +222,24 @@ template <class Row> class PagedList final : public PagedListBase {
         const int held = _model->heldCount();
         switch (kind) {
         case Read::start:
+            return {.at = At::offset, .limit = page, .extends = true};
         case Read::more:
+            if (grows())
+                return {.at = _end ? At::after : At::offset,
+                        .key = _end,
+                        .offset = total,
+                        .limit = page,
+                        .extends = true};
             return {.at = At::offset, .limit = page};
         case Read::rows:
             return {.at = At::rows};
         case Read::window:
             // The rows held again, from the same place (rows new to the list take their places).
-            return {.at = At::offset, .offset = first, .limit = std::clamp(held + extra, page, keptRows())};
+            return {.at = At::offset,
+                    .offset = first,
+                    .limit = std::clamp(held + extra, page, keptRows()),
+                    .end = _end,
+                    .extends = !_end};
         case Read::around:
             break;
         }
@@ -238,7 +261,7 @@ template <class Row> class PagedList final : public PagedListBase {
         const int span = high - low + 1;
         const int limit = std::min(keptRows(), span + page);
         const int offset = std::clamp(low - (limit - span) / 2, 0, std::max(0, total - limit));
-        if (_queries->pageBefore && offset + limit >= total)
+        if (_queries->pageBefore && !grows() && offset + limit >= total)
             return {.at = At::last, .offset = total, .limit = limit, .counted = false};
         return {.at = At::offset, .offset = offset, .limit = limit, .counted = false};
     }
@@ -247,11 +270,13 @@ template <class Row> class PagedList final : public PagedListBase {
         const quint64 generation = _generation;
         Ask ask = askFor(kind, extra);
         const std::pair<int, int> around = _around;
-        QFuture<std::shared_ptr<Result>> future = _db->runRead(
-            [q = _queries, ask, rowids = std::move(rowids)] {
+        QFuture<std::shared_ptr<Result>> future =
+            _db->runRead([q = _queries, ask, rowids = std::move(rowids)] {
                 auto result = std::make_shared<Result>();
                 result->total = ask.counted ? q->count() : -1;
                 result->listTotal = !ask.counted ? -1 : q->listCount ? q->listCount() : result->total;
+                if (q->countThrough)
+                    result->listTotal = ask.end ? q->countThrough(*ask.end) : -1;
                 std::vector<Row> rows;
                 switch (ask.at) {
                 case At::rows:
@@ -266,6 +291,8 @@ template <class Row> class PagedList final : public PagedListBase {
                     rows = q->pageBefore(ask.key, ask.limit);
                     break;
                 }
+                if (q->countThrough && ask.extends)
+                    result->listTotal = ask.offset + int(rows.size());
                 QSet<qint64> present;
                 for (Row& r : rows) {
                     result->rows.push_back(Model::makeEntry(q->rowidOf, q->searchFields, std::move(r)));
@@ -283,10 +310,10 @@ template <class Row> class PagedList final : public PagedListBase {
                     finished(kind, true, totalCount());
                     return;
                 }
-                if (r->total < 0) {
+                if (r->total < 0)
                     r->total = totalCount();
+                if (r->listTotal < 0)
                     r->listTotal = _model->size();
-                }
                 const int total = r->total;
                 if (_queries->windowed)
                     applyWindow(kind, ask, around, std::move(*r));
@@ -328,6 +355,7 @@ template <class Row> class PagedList final : public PagedListBase {
         int total = r.listTotal;
         if (kind == Read::start) {
             _model->setWindow(total, 0, std::move(r.rows), true);
+            keepEnd();
             return;
         }
         const int first = _model->heldFirst();
@@ -356,7 +384,13 @@ template <class Row> class PagedList final : public PagedListBase {
         case At::after:
             if (int(r.rows.size()) < ask.limit)
                 total = ask.offset + int(r.rows.size());
-            held.insert(held.end(), std::make_move_iterator(r.rows.begin()), std::make_move_iterator(r.rows.end()));
+            // The next page of a grown list, its last rows let go: the page alone.
+            if (from + int(held.size()) != ask.offset) {
+                held.clear();
+                from = ask.offset;
+            }
+            held.insert(held.end(), std::make_move_iterator(r.rows.begin()),
+                        std::make_move_iterator(r.rows.end()));
             break;
         case At::before: {
             const size_t n = std::min(r.rows.size(), size_t(first));
@@ -370,20 +404,40 @@ template <class Row> class PagedList final : public PagedListBase {
             from = std::max(0, total - int(held.size()));
             break;
         }
+        // A grown list ends where it was counted, whatever was read past it.
+        if (grows() && from + int(held.size()) > total)
+            held.erase(held.begin() + std::clamp(total - from, 0, int(held.size())), held.end());
         // Past the rows kept: those farthest from the rows asked for go.
         const int kept = keptRows();
         if (int(held.size()) > kept) {
-            const int centre = around.first >= 0 ? (around.first + around.second) / 2 : from;
+            // The next page was asked at the end: the rows kept end with it.
+            const int centre = kind == Read::more  ? from + int(held.size()) - kept / 2
+                               : around.first >= 0 ? (around.first + around.second) / 2
+                                                   : from;
             const int keepFrom = std::clamp(centre - kept / 2, from, from + int(held.size()) - kept);
             held.erase(held.begin() + (keepFrom - from + kept), held.end());
             held.erase(held.begin(), held.begin() + (keepFrom - from));
             from = keepFrom;
         }
         _model->setWindow(std::max(total, from + int(held.size())), from, std::move(held));
+        keepEnd();
+    }
+
+    bool grows() const { return bool(_queries->countThrough); }
+    // A grown list's last row, kept when its page is let go: the next page comes after it.
+    void keepEnd() {
+        if (!grows())
+            return;
+        const int size = _model->size();
+        if (size == 0)
+            _end.reset();
+        else if (_model->isHeld(size - 1))
+            _end = _model->rowAt(size - 1);
     }
 
     Model* _model;
     std::shared_ptr<const PagedQueries<Row>> _queries;
+    std::optional<Row> _end;
 };
 
 } // namespace tamvoria

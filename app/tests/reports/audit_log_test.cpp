@@ -1,13 +1,16 @@
 // The audit log: what a tile says of a row (the label, icon and colour tables,
 // rows outside them, the short id, the period button), then the screen over
 // 120 rows: pages of fifty under an unfiltered total, the filters and the
-// period, a page overtaken by a filter change, a failing read, user names.
+// period, a few pages held of 400 read, a page overtaken by a filter change,
+// a failing read, user names.
+#include "core/models/keyed_list_model.h"
 #include "presentation/screens/reports/audit_log_screen.h"
 #include "presentation/screens/reports/audit_log_texts.h"
 #include "reports_test_support.h"
 #include "services/audit_service.h"
 
 #include <QComboBox>
+#include <QConcatenateTablesProxyModel>
 #include <QListView>
 #include <QSemaphore>
 #include <QToolButton>
@@ -178,6 +181,39 @@ TEST_F(AuditLogTest, PagesOfFiftyUnderTheUnfilteredTotal) {
     choose("actionFilter", 4);
     ASSERT_TRUE(waitUntil([&] { return !audit()->isLoading() && audit()->loadedCount() == 0; }));
     EXPECT_TRUE(named<QLabel>("auditEmpty")->isVisible());
+}
+
+// Read far back, the list holds a few pages around the view, not every page
+// it reached; scrolled back to the top, the newest rows are read again.
+TEST_F(AuditLogTest, ReadFarBackItHoldsAFewPagesAndReadsTheTopAgain) {
+    seed(400);
+    openAt(QStringLiteral("/settings/audit-log"));
+    ASSERT_TRUE(settledLoad());
+    auto* view = named<QListView>("auditList");
+    ASSERT_NE(view, nullptr);
+    const auto* rows = dynamic_cast<const KeyedListModel<AuditLog, qint64>*>(
+        static_cast<QConcatenateTablesProxyModel*>(view->model())->sourceModels().value(0));
+    ASSERT_NE(rows, nullptr);
+    int mostHeld = 0;
+    for (int pages = 2; pages <= 8; ++pages) {
+        view->scrollToBottom();
+        settle();
+        click(loadMore());
+        ASSERT_TRUE(waitUntil([&] { return !audit()->isLoading() && audit()->loadedCount() == pages * 50; }))
+            << pages;
+        mostHeld = std::max(mostHeld, rows->heldCount());
+    }
+    view->scrollToBottom();
+    ASSERT_TRUE(waitUntil([&] { return !audit()->isLoading() && rows->isHeld(399); }));
+    EXPECT_EQ(audit()->rowAt(399).entityDescription, QStringLiteral("#0"));
+    EXPECT_EQ(loadMore(), nullptr) << "every row reached";
+    EXPECT_LE(mostHeld, 200);
+
+    view->scrollToTop();
+    ASSERT_TRUE(waitUntil([&] { return !audit()->isLoading() && rows->isHeld(0); }));
+    EXPECT_EQ(audit()->rowAt(0).entityDescription, QStringLiteral("#399"));
+    EXPECT_LE(rows->heldCount(), 200);
+    EXPECT_EQ(audit()->loadedCount(), 400);
 }
 
 TEST_F(AuditLogTest, APeriodOfOneDayAndItsClearing) {

@@ -6,11 +6,16 @@
 
 #include "database/app_database.h"
 
+#include <algorithm>
+
 namespace tamvoria {
 
-AuditLogSelect auditLogSelect(const AuditLogQuery& query, const std::vector<qint64>* ids) {
-    QString sql = QStringLiteral("SELECT * FROM \"audit_logs\" WHERE tenant_id = ?");
-    SqlArgs args{query.tenantId};
+namespace {
+
+// The company, the filters and the bounds of a query, as conditions.
+void auditLogWhere(const AuditLogQuery& query, const std::vector<qint64>* ids, QString& sql, SqlArgs& args) {
+    sql += QStringLiteral(" WHERE tenant_id = ?");
+    args.emplace_back(query.tenantId);
     if (ids) {
         QStringList marks;
         for (const qint64 id : *ids) {
@@ -19,13 +24,16 @@ AuditLogSelect auditLogSelect(const AuditLogQuery& query, const std::vector<qint
         }
         sql += QStringLiteral(" AND id IN (") + marks.join(u',') + u')';
     }
-    if (query.from) {
+    // A page after (or before) a row ends at that row's second: one bound on
+    // the time (a row value would hide it from the planner, which then prefers
+    // the time index to the filter's own).
+    std::optional<QDateTime> from = query.from;
+    if (query.after && (!from || query.after->first > *from))
+        from = query.after->first;
+    if (from) {
         sql += QStringLiteral(" AND created_at >= ?");
-        args.emplace_back(*query.from);
+        args.emplace_back(*from);
     }
-    // A page after a row ends at that row's second: one upper bound on the
-    // time (a row value would hide it from the planner, which then prefers the
-    // time index to the filter's own).
     std::optional<QDateTime> to = query.to;
     if (query.before && (!to || query.before->first < *to))
         to = query.before->first;
@@ -38,6 +46,11 @@ AuditLogSelect auditLogSelect(const AuditLogQuery& query, const std::vector<qint
         args.emplace_back(query.before->first);
         args.emplace_back(query.before->second);
     }
+    if (query.after) {
+        sql += QStringLiteral(" AND (created_at > ? OR id > ?)");
+        args.emplace_back(query.after->first);
+        args.emplace_back(query.after->second);
+    }
     if (query.action) {
         sql += QStringLiteral(" AND action = ?");
         args.emplace_back(*query.action);
@@ -46,7 +59,17 @@ AuditLogSelect auditLogSelect(const AuditLogQuery& query, const std::vector<qint
         sql += QStringLiteral(" AND entity_type = ?");
         args.emplace_back(*query.entityType);
     }
-    sql += QStringLiteral(" ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?");
+}
+
+} // namespace
+
+AuditLogSelect auditLogSelect(const AuditLogQuery& query, const std::vector<qint64>* ids) {
+    QString sql = QStringLiteral("SELECT * FROM \"audit_logs\"");
+    SqlArgs args;
+    auditLogWhere(query, ids, sql, args);
+    // The rows above a row are the nearest ones, read upwards (turned back after).
+    sql += query.after ? QStringLiteral(" ORDER BY created_at ASC, id ASC LIMIT ? OFFSET ?")
+                       : QStringLiteral(" ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?");
     args.emplace_back(query.limit);
     args.emplace_back(query.offset);
     return {sql, args};
@@ -54,7 +77,10 @@ AuditLogSelect auditLogSelect(const AuditLogQuery& query, const std::vector<qint
 
 std::vector<AuditLog> readAuditLogs(AppDatabase& db, const AuditLogQuery& query) {
     const AuditLogSelect select = auditLogSelect(query);
-    return readRows<AuditLog>(db.select(select.sql, select.args));
+    std::vector<AuditLog> rows = readRows<AuditLog>(db.select(select.sql, select.args));
+    if (query.after)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
 }
 
 std::vector<AuditLog> readAuditLogsById(AppDatabase& db, const AuditLogQuery& query,
@@ -63,10 +89,23 @@ std::vector<AuditLog> readAuditLogsById(AppDatabase& db, const AuditLogQuery& qu
         return {};
     AuditLogQuery filters = query;
     filters.before.reset();
+    filters.after.reset();
     filters.offset = 0;
     filters.limit = qint64(ids.size());
     const AuditLogSelect select = auditLogSelect(filters, &ids);
     return readRows<AuditLog>(db.select(select.sql, select.args));
+}
+
+qint64 countAuditLogsThrough(AppDatabase& db, const AuditLogQuery& query,
+                             const std::pair<QDateTime, qint64>& through) {
+    // The row itself and those above it: the rows after its time and the id just below its own.
+    AuditLogQuery bounds = query;
+    bounds.before.reset();
+    bounds.after = std::pair(through.first, through.second - 1);
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM \"audit_logs\"");
+    SqlArgs args;
+    auditLogWhere(bounds, nullptr, sql, args);
+    return db.select(sql, args).at(0).at(0).toInt();
 }
 
 qint64 countAuditLogs(AppDatabase& db, const QString& tenantId) {

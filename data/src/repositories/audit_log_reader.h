@@ -20,6 +20,9 @@ struct AuditLogQuery {
     // Rows after this one in the order (its created_at and id): the next page
     // found through the index instead of stepping over `offset` rows.
     std::optional<std::pair<QDateTime, qint64>> before;
+    // Rows before this one in the order (newer), the nearest `limit` of them,
+    // still newest first: the page above, found through the index the same way.
+    std::optional<std::pair<QDateTime, qint64>> after;
 };
 
 // The select that readAuditLogs runs, with its bound values.
@@ -35,6 +38,11 @@ std::vector<AuditLog> readAuditLogs(AppDatabase& db, const AuditLogQuery& query)
 // limit, offset and `before` aside), newest first.
 std::vector<AuditLog> readAuditLogsById(AppDatabase& db, const AuditLogQuery& query,
                                         const std::vector<qint64>& ids);
+
+// The rows of the query (its limit, offset and `before` aside) from the newest
+// down to and including the row `through` (its created_at and id).
+qint64 countAuditLogsThrough(AppDatabase& db, const AuditLogQuery& query,
+                             const std::pair<QDateTime, qint64>& through);
 
 // Every row of the company; the filters of a page do not apply. A file that
 // holds one company's rows only is counted off the table's smallest B-tree.

@@ -174,7 +174,11 @@ class AuditLogScreen::TileDelegate final : public QStyledItemDelegate {
                const QModelIndex& index) const override {
         if (index.row() >= _screen.loadedCount())
             return; // the footer row: its widget covers it
-        const AuditLog& log = _screen.rowAt(index.row());
+        // A row let go is read again as the view comes back to it; blank until then.
+        const AuditLog* held = _screen._list->model()->heldRow(index.row());
+        if (!held)
+            return;
+        const AuditLog& log = *held;
         const ThemeColors& colors = AppTheme::current().colors;
         const bool rtl = option.direction == Qt::RightToLeft;
         const QRect area = option.rect.adjusted(16, 0, -16, 0);
@@ -370,6 +374,8 @@ void AuditLogScreen::loadLogs(bool append) {
     q.table = QStringLiteral("audit_logs");
     q.pageSize = kAuditPageSize;
     q.fetchOnScroll = false;
+    // However far back the user reads, a few pages around the view are held.
+    q.windowed = true;
     q.count = [audit, tenantId = *tenant] { return int(audit->getLogCount(tenantId)); };
     q.page = [audit, query](const std::optional<AuditLog>& after, int offset, int limit) {
         AuditLogFilter filter{.from = query.from,
@@ -382,6 +388,17 @@ void AuditLogScreen::loadLogs(bool append) {
         if (after)
             filter.before = std::pair(after->createdAt, after->id);
         return audit->getLogs(filter);
+    };
+    q.pageBefore = [db, query](const std::optional<AuditLog>& before, int limit) {
+        AuditLogQuery above = query;
+        above.limit = limit;
+        // None: the oldest rows, those above a row older than any.
+        above.after = before ? std::pair(before->createdAt, before->id)
+                             : std::pair(QDateTime::fromSecsSinceEpoch(0, Qt::UTC), qint64(0));
+        return readAuditLogs(*db, above);
+    };
+    q.countThrough = [db, query](const AuditLog& last) {
+        return int(countAuditLogsThrough(*db, query, {last.createdAt, last.id}));
     };
     q.readRows = [db, query](const std::vector<qint64>& ids) { return readAuditLogsById(*db, query, ids); };
     q.rowidOf = [](const AuditLog& row) { return row.id; };

@@ -3,6 +3,8 @@
 // only reads. The rows come from a paged list that follows new audit rows as
 // they are written; the total beside the filters counts every row of the
 // company, so "تحميل المزيد" stays while fewer rows than that are loaded.
+// However far back the user reads, the list holds a few pages around the
+// view: the rows it let go are read again as the view comes back to them.
 // States of the list area: a spinner while the first page of the filters is
 // read, the rows (with the footer: a spinner while a page is read, else the
 // button), or "لا توجد سجلات"; a failed read shows "خطأ: " and the reason and
