@@ -150,9 +150,6 @@ TEST_F(DbTest, SavepointUndoPagesStayInMemory) {
         for (int i = 0; i < 400; ++i) // some 100 pages, well past SQLite's 64 KiB
             db->execute(QStringLiteral("INSERT INTO big (body) VALUES (?)"), {QString(1000, u'a')});
     });
-    // Other handles of the process (a test before this one still closing) may
-    // hold one of their own: only a file opened for this rewrite counts.
-    const int before = openTemporaryFiles();
     int whileRewriting = -1;
     db->transaction([&] {
         EXPECT_THROW(db->transaction([&] {
@@ -162,7 +159,7 @@ TEST_F(DbTest, SavepointUndoPagesStayInMemory) {
         }),
                      std::runtime_error);
     });
-    EXPECT_LE(whileRewriting, before);
+    EXPECT_EQ(whileRewriting, 0);
     EXPECT_EQ(db->select(QStringLiteral("SELECT COUNT(*) FROM big WHERE body = ?"), {QString(1000, u'a')})
                   .at(0)
                   .at(0)

@@ -288,6 +288,8 @@ namespace {
 class WatchedCopyWrites {
 public:
     WatchedCopyWrites() {
+        // The program's process-wide SQLite settings go first (see SlowDatabaseSyncs).
+        SqliteConnection::setTemporaryDirectory(QString());
         _real = sqlite3_vfs_find(nullptr);
         _vfs = *_real;
         _vfs.zName = "watched_copy_writes";

@@ -2,6 +2,8 @@
 // sync first sleeps.
 #include "slow_sync_vfs.h"
 
+#include "connection/native/sqlite_connection.h"
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -91,6 +93,9 @@ int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t) { return g_real->xCurrentT
 } // namespace
 
 SlowDatabaseSyncs::SlowDatabaseSyncs() {
+    // SQLite takes the program's process-wide settings only before its first
+    // use: starting it here first would leave them out for every later test.
+    SqliteConnection::setTemporaryDirectory(QString());
     sqlite3_initialize();
     g_real = sqlite3_vfs_find(nullptr);
     if (!g_real || g_real->iVersion < 2)
