@@ -49,10 +49,16 @@ QStringList rowsInTheFileAlone(const QString& path, const QString& scratch) {
     if (!QFile::copy(path, copy))
         return {QStringLiteral("<no copy>")};
     QStringList keys;
-    SqliteConnection c(copy, SqliteConnection::Mode::ReadOnly);
-    for (const auto& r : c.select(QStringLiteral("SELECT key FROM app_settings WHERE key LIKE 'sale-%' "
-                                                 "ORDER BY key")))
-        keys << r.at(0).toText();
+    // A checkpoint of the quiet spell may be writing the file while it is
+    // copied: such a torn copy is no answer, and a caller that waits looks again.
+    try {
+        SqliteConnection c(copy, SqliteConnection::Mode::ReadOnly);
+        for (const auto& r : c.select(QStringLiteral("SELECT key FROM app_settings WHERE key LIKE 'sale-%' "
+                                                     "ORDER BY key")))
+            keys << r.at(0).toText();
+    } catch (const std::exception&) {
+        return {QStringLiteral("<torn copy>")};
+    }
     return keys;
 }
 
