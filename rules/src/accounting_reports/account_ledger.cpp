@@ -7,8 +7,12 @@
 namespace tamvoria {
 
 // An entry note of only white space says nothing; the line's own note is shown instead.
+bool saysNothing(QStringView note) {
+    return note.trimmed().isEmpty();
+}
+
 QString ledgerDescription(const LedgerLineInput& line) {
-    if (line.entryDescription && !line.entryDescription->trimmed().isEmpty())
+    if (line.entryDescription && !saysNothing(*line.entryDescription))
         return *line.entryDescription;
     return line.lineDescription.value_or(QString());
 }
@@ -21,23 +25,29 @@ AccountLedger buildAccountLedger(const QString& accountCode, const QString& acco
                                  const std::optional<QString>& accountNameAr, bool isDebitNormal,
                                  double openingBalance, const std::vector<LedgerLineInput>& lines,
                                  const std::optional<QDateTime>& fromDate) {
-    const double opening = fromDate ? openingBalance : 0.0;
     AccountLedger ledger;
     ledger.accountCode = accountCode;
     ledger.accountName = accountName;
     ledger.accountNameAr = accountNameAr.value_or(QString());
     ledger.entries.reserve(lines.size());
+    for (const LedgerLineInput& line : lines)
+        ledger.entries.push_back({line.transactionNumber.value_or(QString()), line.date, ledgerDescription(line),
+                                  line.debit, line.credit, 0.0, line.reference});
+    settleAccountLedger(ledger, isDebitNormal, openingBalance, fromDate);
+    return ledger;
+}
 
+void settleAccountLedger(AccountLedger& ledger, bool isDebitNormal, double openingBalance,
+                         const std::optional<QDateTime>& fromDate) {
+    const double opening = fromDate ? openingBalance : 0.0;
     double running = opening;
-    for (const LedgerLineInput& line : lines) {
-        running = nextRunningBalance(running, line.debit, line.credit, isDebitNormal);
-        ledger.entries.push_back({line.transactionNumber.value_or(QString()), line.date,
-                                  ledgerDescription(line), line.debit, line.credit, running, line.reference});
+    for (LedgerEntry& entry : ledger.entries) {
+        running = nextRunningBalance(running, entry.debit, entry.credit, isDebitNormal);
+        entry.runningBalance = running;
     }
     ledger.openingBalance = round3(opening);
     ledger.closingBalance = running;
     ledger.fromDate = fromDate;
-    return ledger;
 }
 
 } // namespace tamvoria

@@ -44,6 +44,9 @@ struct LedgerLineInput {
 
 // What a statement row says for a line: the entry's description, else the line's.
 QString ledgerDescription(const LedgerLineInput& line);
+// An entry's note that says nothing (empty, or only white space), under which
+// the line's own note shows.
+bool saysNothing(QStringView note);
 // The running balance after one more line, on the account's normal side,
 // rounded to 3 decimals at every step.
 double nextRunningBalance(double running, double debit, double credit, bool isDebitNormal);
@@ -55,5 +58,10 @@ AccountLedger buildAccountLedger(const QString& accountCode, const QString& acco
                                  const std::optional<QString>& accountNameAr, bool isDebitNormal,
                                  double openingBalance, const std::vector<LedgerLineInput>& lines,
                                  const std::optional<QDateTime>& fromDate);
+// The same rules for a ledger whose entries are already in order with their
+// debits and credits: sets each running balance, the opening, the closing
+// and the start.
+void settleAccountLedger(AccountLedger& ledger, bool isDebitNormal, double openingBalance,
+                         const std::optional<QDateTime>& fromDate);
 
 } // namespace tamvoria

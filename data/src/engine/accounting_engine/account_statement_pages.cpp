@@ -514,53 +514,70 @@ AccountLedger AccountStatementPages::ledger(const StatementHead& head,
             sql += QStringLiteral(" AND t.transaction_date <= ?");
             args.push_back(*head.to);
         }
-        // Each row is read where the statement stands: no row of values is
-        // made, and a line's texts are the only memory it takes. The lines
-        // come in the order of their entries' keys; a small key per line is
-        // sorted and the lines taken in its order.
+        // Each row is read where the statement stands straight into the
+        // ledger's own entry: no row of values and no second copy of the
+        // lines is made, so a line's texts are the only memory it takes
+        // besides its entry (fresh memory is most of the cost of 150,000
+        // lines: each page of it faults in). A small key per line is sorted
+        // and the entries moved into its order in place.
         struct Place {
             std::array<qint64, 5> order; // entry date, creation, row; line order, row
             quint32 line;
             bool operator<(const Place& other) const { return order < other.order; }
         };
         const size_t expected = size_t(std::max<qint64>(head.lines, 0));
-        std::vector<LedgerLineInput> read;
+        AccountLedger ledger;
+        ledger.accountCode = head.accountCode;
+        ledger.accountName = head.accountNameEn;
+        ledger.accountNameAr = head.accountNameAr.value_or(QString());
+        std::vector<LedgerEntry>& entries = ledger.entries;
         std::vector<Place> places;
-        read.reserve(expected);
+        entries.reserve(expected);
         places.reserve(expected);
         _db.readEach(sql, args, [&](const SteppedRow& r) {
-            places.push_back({{r.toInt(0), r.toInt(1), r.toInt(2), r.toInt(3), r.toInt(10)}, quint32(read.size())});
-            LedgerLineInput& line = read.emplace_back();
-            line.date = r.toDateTime(0);
-            line.debit = r.toReal(4);
-            line.credit = r.toReal(5);
+            places.push_back(
+                {{r.toInt(0), r.toInt(1), r.toInt(2), r.toInt(3), r.toInt(10)}, quint32(entries.size())});
+            LedgerEntry& entry = entries.emplace_back();
+            entry.date = r.toDateTime(0);
+            entry.debit = r.toReal(4);
+            entry.credit = r.toReal(5);
             if (QString number = r.toText(6); !number.isEmpty())
-                line.transactionNumber = std::move(number);
+                entry.transactionNumber = std::move(number);
             if (!r.isNull(7))
-                line.entryDescription = r.toText(7);
+                entry.description = r.toText(7);
             // The line's own note shows only under an entry that says nothing.
-            if (!r.isNull(8) && (!line.entryDescription || line.entryDescription->trimmed().isEmpty()))
-                line.lineDescription = r.toText(8);
+            if (saysNothing(entry.description))
+                entry.description = r.isNull(8) ? QString() : r.toText(8);
             if (!r.isNull(9))
-                line.reference = r.toText(9);
-            if (progress && read.size() % kLedgerChunk == 0)
-                progress(qint64(read.size()), head.lines);
+                entry.reference = r.toText(9);
+            if (progress && entries.size() % kLedgerChunk == 0)
+                progress(qint64(entries.size()), head.lines);
         });
         if (progress)
-            progress(qint64(read.size()), head.lines);
-        std::vector<LedgerLineInput> inputs;
-        if (std::is_sorted(places.begin(), places.end())) {
-            inputs = std::move(read);
-        } else {
+            progress(qint64(entries.size()), head.lines);
+        if (!std::is_sorted(places.begin(), places.end())) {
             std::sort(places.begin(), places.end());
-            inputs.reserve(read.size());
-            for (const Place& place : places)
-                inputs.push_back(std::move(read[place.line]));
-            read = {};
+            // Each cycle of the order is walked once: the place a line
+            // leaves is filled from the line that belongs there.
+            for (size_t i = 0; i < places.size(); ++i) {
+                if (places[i].line == i)
+                    continue;
+                LedgerEntry held = std::move(entries[i]);
+                for (size_t at = i;;) {
+                    const size_t from = places[at].line;
+                    places[at].line = quint32(at);
+                    if (from == i) {
+                        entries[at] = std::move(held);
+                        break;
+                    }
+                    entries[at] = std::move(entries[from]);
+                    at = from;
+                }
+            }
         }
         places = {};
-        return buildAccountLedger(head.accountCode, head.accountNameEn, head.accountNameAr, head.debitNormal,
-                                  head.opening, inputs, head.from);
+        settleAccountLedger(ledger, head.debitNormal, head.opening, head.from);
+        return ledger;
     });
 }
 
