@@ -2,8 +2,13 @@
 // hold a reference to it, hence the member order in the header.
 #include "bench_shop.h"
 
+#include "database/schema_indexes.h"
+#include "database/shared_queries.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -34,6 +39,44 @@ QString freshCopyOfSet(const QString& setFile, const QString& folder, const QStr
     const QString copy = QDir(folder).filePath(name);
     removeDatabaseFiles(copy);
     return copySetToDisk(setFile, copy) ? copy : QString();
+}
+
+namespace {
+
+// Whether the file holds every index the program's opening makes.
+bool holdsTodaysIndexes(const QString& file) {
+    auto db = AppDatabase::forPath(file, true);
+    static const QRegularExpression named(QStringLiteral("INDEX IF NOT EXISTS \"([^\"]+)\""));
+    for (const QString& statement : schemaIndexStatements()) {
+        const auto match = named.match(statement);
+        if (match.hasMatch() &&
+            db->select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                       {match.captured(1)})
+                .empty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString setAsTheProgramOpensIt(const QString& setFile, const QString& folder) {
+    if (holdsTodaysIndexes(setFile))
+        return setFile;
+    QDir().mkpath(folder);
+    const QString copy = QDir(folder).filePath(QStringLiteral("opened-") + QFileInfo(setFile).fileName());
+    const QFileInfo kept(copy);
+    if (kept.exists() && kept.lastModified() > QFileInfo(setFile).lastModified() && holdsTodaysIndexes(copy))
+        return copy;
+    removeDatabaseFiles(copy);
+    if (!copySetToDisk(setFile, copy))
+        return setFile;
+    // As `tamvoria_bench upgrade` does: a set made before the file kept its
+    // posted sums reads its ledger once and keeps them.
+    auto db = AppDatabase::forPath(copy);
+    db->getPostedAccountTotals(kShopTenant, std::nullopt, QDateTime::currentDateTime());
+    db->close();
+    return copy;
 }
 
 BenchShop::BenchShop(const QString& path, const QDateTime& now)

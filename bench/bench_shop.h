@@ -29,6 +29,13 @@ bool copySetToDisk(const QString& setFile, const QString& copy);
 QString freshCopyOfSet(const QString& setFile, const QString& folder, const QString& name);
 // Removes a database file and its side files.
 void removeDatabaseFiles(const QString& path);
+// The set as the program meets it, for readings through a read-only handle.
+// The program's own opening (a handle that writes) brings every index of
+// today's schema into its file; a set that lacks one (a shared set made
+// before, that no run may write to) is read through a copy in `folder`
+// opened for writing once, and that copy is kept for later runs while it is
+// newer than the set. The set itself when nothing is missing.
+QString setAsTheProgramOpensIt(const QString& setFile, const QString& folder);
 
 struct BenchShop {
     explicit BenchShop(const QString& path, const QDateTime& now);

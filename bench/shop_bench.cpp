@@ -51,10 +51,13 @@ const QString& shopFile() {
 // Scratch files sit in TAMVORIA_SCRATCH_DIR, else next to the set, so the
 // posting and the floor share a disk (a shared set may sit in a folder this
 // run must not write to).
-QString scratchFile(const QString& name) {
+QString scratchFolder() {
     const QString folder = qEnvironmentVariable("TAMVORIA_SCRATCH_DIR");
-    const QString path =
-        folder.isEmpty() ? QFileInfo(shopFile()).dir().filePath(name) : QDir(folder).filePath(name);
+    return folder.isEmpty() ? QFileInfo(shopFile()).dir().path() : folder;
+}
+
+QString scratchFile(const QString& name) {
+    const QString path = QDir(scratchFolder()).filePath(name);
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QString::fromLatin1(suffix));
     return path;
@@ -484,11 +487,14 @@ bool runShopReport(AppDatabase& db, ShopReport report) {
 } // namespace
 
 // Each report from a new handle: nothing read before, as on opening the screen
-// after a start (the operating system's file cache is warm).
+// after a start (the operating system's file cache is warm). The file as the
+// program has opened it, its indexes made (a copy among the scratch files when
+// the set lacks them).
 static void BM_ColdReport(benchmark::State& state) {
     const auto report = static_cast<ShopReport>(state.range(0));
+    static const QString opened = setAsTheProgramOpensIt(shopFile(), scratchFolder());
     for (auto _ : state) {
-        auto db = AppDatabase::forPath(shopFile(), true);
+        auto db = AppDatabase::forPath(opened, true);
         if (!runShopReport(*db, report))
             state.SkipWithError("the report came out empty or unbalanced");
     }

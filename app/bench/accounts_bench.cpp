@@ -14,6 +14,7 @@
 #include "presentation/screens/accounts/account_statement_list.h"
 #include "repositories/currency_repository.h"
 #include "repositories/transaction_repository.h"
+#include "bench_shop.h"
 #include "resident_memory.h"
 #include "shop_generator.h"
 #include "tables/accounts.h"
@@ -41,6 +42,17 @@ QString shopFile() {
         const QString dir = QStringLiteral(TAMVORIA_BENCH_DATA_DIR);
         QDir().mkpath(dir);
         return ensureShopFile(dir, shopSizeNamed(QStringLiteral("small")), 1);
+    }();
+    return file;
+}
+
+// The set as the program has opened it, its indexes made: the whole ledger
+// reads off two of them. A set that lacks them is read through a copy in
+// TAMVORIA_SCRATCH_DIR (else beside the set), made once and kept.
+QString openedShopFile() {
+    static const QString file = [] {
+        const QString scratch = qEnvironmentVariable("TAMVORIA_SCRATCH_DIR");
+        return setAsTheProgramOpensIt(shopFile(), scratch.isEmpty() ? QFileInfo(shopFile()).path() : scratch);
     }();
     return file;
 }
@@ -238,7 +250,7 @@ BENCHMARK(BM_NewHandleWithItsTotals)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // The whole year's statement as the workbook takes it.
 static void BM_StatementWholeYearForTheWorkbook(benchmark::State& state) {
-    auto db = AppDatabase::forPath(shopFile(), true);
+    auto db = AppDatabase::forPath(openedShopFile(), true);
     const QString cash = cashId(*db);
     AccountStatementPages pages(*db);
     const auto bounds = *periodBounds(1);
@@ -261,7 +273,7 @@ static void BM_StatementWorkbookExport(benchmark::State& state) {
     for (auto _ : state) {
         resetPeakResident();
         {
-            std::shared_ptr<AppDatabase> db = AppDatabase::forPath(shopFile(), true);
+            std::shared_ptr<AppDatabase> db = AppDatabase::forPath(openedShopFile(), true);
             QFuture<SavedStatementWorkbook> saved =
                 saveStatementWorkbook(db, kTenant, cashId(*db), DateBounds{}, documents.path(),
                                       std::make_shared<PdfJob>());
