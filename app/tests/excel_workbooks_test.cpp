@@ -82,16 +82,16 @@ const Json& cellOf(const Json& view, const char* ref, int sheet = 0) {
 }
 
 AccountLedger sampleLedger() {
-    return {.accountCode = QStringLiteral("1100"),
-            .accountName = QStringLiteral("Cash"),
-            .accountNameAr = QStringLiteral("الصندوق"),
-            .entries = {{QStringLiteral("JV-000001"), at(2025, 3, 1, 10), QStringLiteral("=SUM(A1:A9)"), 100,
-                         0, 600, QStringLiteral("INV-1")},
-                        {QStringLiteral("JV-000002"), at(2025, 3, 2, 9), QStringLiteral("ردّ"), 0, 40, 560,
-                         std::nullopt}},
-            .openingBalance = 500,
-            .closingBalance = 560,
-            .fromDate = at(2025, 3, 1)};
+    AccountLedger ledger{.accountCode = QStringLiteral("1100"),
+                         .accountName = QStringLiteral("Cash"),
+                         .accountNameAr = QStringLiteral("الصندوق"),
+                         .openingBalance = 500,
+                         .closingBalance = 560,
+                         .fromDate = at(2025, 3, 1)};
+    ledger.addEntry(QStringLiteral("JV-000001"), at(2025, 3, 1, 10), QStringLiteral("=SUM(A1:A9)"), 100, 0, 600,
+                    QStringLiteral("INV-1"));
+    ledger.addEntry(QStringLiteral("JV-000002"), at(2025, 3, 2, 9), QStringLiteral("ردّ"), 0, 40, 560, std::nullopt);
+    return ledger;
 }
 
 TEST(ExcelWorkbooksTest, AccountStatementCellByCell) {

@@ -243,8 +243,8 @@ std::vector<QByteArray> csvSeeds() {
 
 std::vector<Parts> xlsxSeeds(const QTemporaryDir& dir) {
     AccountLedger ledger{.accountCode = QStringLiteral("1100"), .accountName = QStringLiteral("Cash")};
-    ledger.entries.push_back({QStringLiteral("JV-1"), QDateTime::currentDateTime(), QStringLiteral("بيع"), 10,
-                              0, 10, QStringLiteral("INV-1")});
+    ledger.addEntry(QStringLiteral("JV-1"), QDateTime::currentDateTime(), QStringLiteral("بيع"), 10, 0, 10,
+                    QStringLiteral("INV-1"));
     StockCard card;
     card.openingQuantity = 3;
     const std::vector<QByteArray> books = {

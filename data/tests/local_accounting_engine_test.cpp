@@ -285,13 +285,13 @@ TEST_F(LedgerAccountsReports, AccountLedgerRunsFromItsOpeningBalance) {
     ASSERT_EQ(ledger.entries.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         const auto& e = ledger.entries[i];
-        EXPECT_EQ(e.transactionNumber, QString::fromLatin1(expected[i].number));
+        EXPECT_EQ(ledger.transactionNumber(e), QString::fromLatin1(expected[i].number));
         EXPECT_EQ(e.date, expected[i].date);
         EXPECT_DOUBLE_EQ(e.debit, expected[i].debit) << i;
         EXPECT_DOUBLE_EQ(e.credit, expected[i].credit) << i;
         EXPECT_DOUBLE_EQ(e.runningBalance, expected[i].running) << i;
-        EXPECT_EQ(e.reference, expected[i].reference);
-        EXPECT_EQ(e.description, QString());
+        EXPECT_EQ(ledger.reference(e), expected[i].reference);
+        EXPECT_EQ(ledger.description(e), QString());
     }
     EXPECT_DOUBLE_EQ(ledger.closingBalance, 8450);
 
@@ -319,8 +319,8 @@ TEST_F(LedgerAccountsReports, LedgerOrderDescriptionsAndEmptyPeriods) {
         {"JV-000014", "first", 8480}, {"JV-000014", "second", 8500}, {"JV-000013", "late sale", 8505}};
     ASSERT_EQ(may.entries.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(may.entries[i].transactionNumber, QString::fromLatin1(expected[i].number));
-        EXPECT_EQ(may.entries[i].description, QString::fromLatin1(expected[i].description));
+        EXPECT_EQ(may.transactionNumber(may.entries[i]), QString::fromLatin1(expected[i].number));
+        EXPECT_EQ(may.description(may.entries[i]), QString::fromLatin1(expected[i].description));
         EXPECT_DOUBLE_EQ(may.entries[i].runningBalance, expected[i].running);
     }
     EXPECT_DOUBLE_EQ(may.closingBalance, 8505);
@@ -336,7 +336,7 @@ TEST_F(LedgerAccountsReports, LedgerOrderDescriptionsAndEmptyPeriods) {
         engine->getAccountLedger(cash, atNoon(2024, 3, 5).addMSecs(500), endOfDay(2024, 3, 31));
     EXPECT_DOUBLE_EQ(split.openingBalance, 10000);
     ASSERT_FALSE(split.entries.empty());
-    EXPECT_EQ(split.entries.front().transactionNumber, QStringLiteral("JV-000004"));
+    EXPECT_EQ(split.transactionNumber(split.entries.front()), QStringLiteral("JV-000004"));
     EXPECT_DOUBLE_EQ(split.closingBalance, 7800);
 }
 
@@ -477,10 +477,10 @@ TEST_F(LedgerAccountsReports, StatementPagesAgreeWithTheWholeLedger) {
                     const StatementRow& row = rows[i + 1];
                     const LedgerEntry& e = whole.entries[i];
                     EXPECT_EQ(row.kind, StatementRow::Kind::line) << scene;
-                    EXPECT_EQ(row.entryNumber, e.transactionNumber) << scene << " " << i;
+                    EXPECT_EQ(row.entryNumber, whole.transactionNumber(e)) << scene << " " << i;
                     EXPECT_EQ(row.date, e.date) << scene;
-                    EXPECT_EQ(row.description, e.description) << scene;
-                    EXPECT_EQ(row.reference, e.reference) << scene;
+                    EXPECT_EQ(row.description, whole.description(e)) << scene;
+                    EXPECT_EQ(row.reference, whole.reference(e)) << scene;
                     EXPECT_DOUBLE_EQ(row.balance, e.runningBalance) << scene << " " << i;
                     debits += row.debit;
                     credits += row.credit;
@@ -627,7 +627,7 @@ TEST_F(StatementBusyHour, WindowsAreTheStatementRowForRow) {
     const std::vector<StatementRow> rows = sortedRead(all);
     ASSERT_EQ(ledger.entries.size() + 2, rows.size());
     for (size_t i = 0; i < ledger.entries.size(); ++i) {
-        EXPECT_EQ(ledger.entries[i].transactionNumber, rows[i + 1].entryNumber) << i;
+        EXPECT_EQ(ledger.transactionNumber(ledger.entries[i]), rows[i + 1].entryNumber) << i;
         EXPECT_DOUBLE_EQ(ledger.entries[i].runningBalance, rows[i + 1].balance) << i;
     }
 }
@@ -663,7 +663,7 @@ TEST_F(StatementBusyHour, TheWholeLedgerReadsTheAccountsLinesAloneInTheStatement
             const StatementRow& row = sorted[i + 1];
             const LedgerEntry& e = whole.entries[i];
             EXPECT_EQ(e.date, row.date) << i;
-            EXPECT_EQ(e.description, row.description) << i;
+            EXPECT_EQ(whole.description(e), row.description) << i;
             EXPECT_DOUBLE_EQ(e.debit, row.debit) << i;
             EXPECT_DOUBLE_EQ(e.credit, row.credit) << i;
             EXPECT_DOUBLE_EQ(e.runningBalance, row.balance) << i;

@@ -61,14 +61,14 @@ TEST_F(WholeLedger, TheStatementIndexesGiveTheRowsTheTablesGive) {
     ASSERT_EQ(read.entries.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         const LedgerEntry& e = read.entries[i];
-        EXPECT_EQ(e.description, QString::fromUtf8(expected[i].description)) << i;
+        EXPECT_EQ(read.description(e), QString::fromUtf8(expected[i].description)) << i;
         EXPECT_DOUBLE_EQ(e.debit, expected[i].debit) << i;
         EXPECT_DOUBLE_EQ(e.credit, expected[i].credit) << i;
         EXPECT_DOUBLE_EQ(e.runningBalance, expected[i].balance) << i;
-        EXPECT_EQ(e.reference, expected[i].reference ? std::optional(QString::fromLatin1(expected[i].reference))
-                                                     : std::nullopt)
+        EXPECT_EQ(read.reference(e), expected[i].reference ? std::optional(QString::fromLatin1(expected[i].reference))
+                                                           : std::nullopt)
             << i;
-        EXPECT_FALSE(e.transactionNumber.isEmpty()) << i;
+        EXPECT_FALSE(read.transactionNumber(e).isEmpty()) << i;
     }
     EXPECT_DOUBLE_EQ(read.closingBalance, 95);
 
@@ -86,8 +86,9 @@ TEST_F(WholeLedger, TheStatementIndexesGiveTheRowsTheTablesGive) {
         ASSERT_EQ(fromTables.entries.size(), indexed[p].entries.size()) << p;
         for (size_t i = 0; i < fromTables.entries.size(); ++i) {
             const LedgerEntry &a = fromTables.entries[i], &b = indexed[p].entries[i];
-            EXPECT_EQ(std::tie(a.transactionNumber, a.date, a.description, a.reference),
-                      std::tie(b.transactionNumber, b.date, b.description, b.reference))
+            const AccountLedger &x = fromTables, &y = indexed[p];
+            EXPECT_EQ(std::tuple(x.transactionNumber(a), a.date, x.description(a), x.reference(a)),
+                      std::tuple(y.transactionNumber(b), b.date, y.description(b), y.reference(b)))
                 << p << " " << i;
             EXPECT_EQ(std::tie(a.debit, a.credit, a.runningBalance), std::tie(b.debit, b.credit, b.runningBalance))
                 << p << " " << i;

@@ -102,8 +102,27 @@ TEST_F(AccountLedgerTest, DescriptionPrefersANonBlankEntryText) {
         in.lineDescription = c.line;
         const AccountLedger ledger =
             buildAccountLedger("1100", "Cash", std::nullopt, true, 0, {in}, std::nullopt);
-        EXPECT_EQ(ledger.entries.at(0).description, c.shown) << c.entry.value_or("<null>").toStdString();
+        EXPECT_EQ(ledger.description(ledger.entries.at(0)), c.shown) << c.entry.value_or("<null>").toStdString();
     }
+}
+
+// The whole ledger decides from the note's UTF-8 as SQLite keeps it, mostly
+// by its first character; it must say what the note's text says.
+TEST_F(AccountLedgerTest, ANoteSaysNothingAlikeInUtf8AndAsText) {
+    const char16_t* notes[] = {u"", u" ", u"\t\n\r", u"\u00A0", u"\u3000\u2003 ", u"\u2028", u"\u0085",
+                               u"Sale", u" Sale", u"\u00A0\u0628\u064A\u0639", u"\u0628\u064A\u0639 ",
+                               u"\u200B", u"\U0001F600", u"\u00E9", u"\u20AC "};
+    for (const char16_t* note : notes) {
+        const QString text = QString::fromUtf16(note);
+        EXPECT_EQ(saysNothing(QByteArrayView(text.toUtf8())), saysNothing(QStringView(text)))
+            << text.toStdString();
+    }
+    EXPECT_TRUE(saysNothing(QByteArrayView(QString::fromUtf16(u"\u3000\u00A0").toUtf8())));
+    EXPECT_FALSE(saysNothing(QByteArrayView(QString::fromUtf16(u"\u3000\u0628").toUtf8())));
+    // A malformed first character reads as the replacement character.
+    EXPECT_FALSE(saysNothing(QByteArrayView("\xC0\xA0", 2)));
+    EXPECT_FALSE(saysNothing(QByteArrayView("\xE2\x80", 2)));
+    EXPECT_TRUE(saysNothing(QByteArrayView()));
 }
 
 TEST_F(AccountLedgerTest, RowsKeepTheGivenOrderAndEntryColumns) {
@@ -115,11 +134,11 @@ TEST_F(AccountLedgerTest, RowsKeepTheGivenOrderAndEntryColumns) {
     const AccountLedger ledger =
         buildAccountLedger("1100", "Cash", std::nullopt, true, 0, {first, second}, std::nullopt);
     ASSERT_EQ(ledger.entries.size(), 2u);
-    EXPECT_EQ(ledger.entries[0].transactionNumber, "");
-    EXPECT_EQ(ledger.entries[0].reference, QString("INV-0007"));
+    EXPECT_EQ(ledger.transactionNumber(ledger.entries[0]), "");
+    EXPECT_EQ(ledger.reference(ledger.entries[0]), QString("INV-0007"));
     EXPECT_EQ(ledger.entries[0].date, day(5));
-    EXPECT_EQ(ledger.entries[1].transactionNumber, "JV-000002");
-    EXPECT_FALSE(ledger.entries[1].reference.has_value());
+    EXPECT_EQ(ledger.transactionNumber(ledger.entries[1]), "JV-000002");
+    EXPECT_FALSE(ledger.reference(ledger.entries[1]).has_value());
     EXPECT_EQ(ledger.entries[1].credit, 4);
     EXPECT_EQ(runningOf(ledger), (std::vector<double>{10, 6}));
 }

@@ -125,12 +125,18 @@ QByteArray ExcelService::generateAccountStatementExcel(const QString& companyNam
     sheet.number(5, 5, ledger.openingBalance, &section);
 
     int row = 6;
+    // The rows come in date order: a day's text is made once.
+    QDate day;
+    QByteArray dayText;
     for (const LedgerEntry& entry : ledger.entries) {
-        sheet.text(row, 0, workbookDate(entry.date.date()));
-        sheet.text(row, 1, entry.description);
-        sheet.text(row, 2,
-                   entry.reference && !entry.reference->isEmpty() ? *entry.reference
-                                                                  : entry.transactionNumber);
+        if (const QDate date = entry.date.date(); date != day || dayText.isNull()) {
+            day = date;
+            dayText = workbookDate(date).toUtf8();
+        }
+        sheet.utf8Text(row, 0, dayText.constData(), dayText.size());
+        sheet.utf8Text(row, 1, ledger.utf8(entry.description), entry.description.size);
+        const LedgerText reference = entry.reference.size > 0 ? entry.reference : entry.transactionNumber;
+        sheet.utf8Text(row, 2, ledger.utf8(reference), reference.size);
         if (entry.debit > 0)
             sheet.number(row, 3, entry.debit);
         else

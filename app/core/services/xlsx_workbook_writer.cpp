@@ -102,6 +102,19 @@ void XlsxSheetWriter::text(int row, int column, const QString& value, const Xlsx
         "text cell");
 }
 
+void XlsxSheetWriter::utf8Text(int row, int column, const char* utf8, qsizetype bytes,
+                               const XlsxCellStyle* style) {
+    // No more bytes than a cell's characters: no character is cut.
+    if (bytes > xlsx_writer_detail::kMaxCellText) {
+        text(row, column, QString::fromUtf8(utf8, bytes), style);
+        return;
+    }
+    xlsx_writer_detail::check(worksheet_write_string(_sheet, static_cast<lxw_row_t>(row),
+                                                     static_cast<lxw_col_t>(column), utf8 ? utf8 : "",
+                                                     _book._format(style)),
+                              "text cell");
+}
+
 void XlsxSheetWriter::number(int row, int column, double value, const XlsxCellStyle* style) {
     xlsx_writer_detail::check(worksheet_write_number(_sheet, static_cast<lxw_row_t>(row),
                                                      static_cast<lxw_col_t>(column), value,

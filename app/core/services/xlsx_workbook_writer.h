@@ -33,6 +33,9 @@ class XlsxWorkbookWriter;
 class XlsxSheetWriter {
   public:
     void text(int row, int column, const QString& value, const XlsxCellStyle* style = nullptr);
+    // The same for a NUL-ended UTF-8 text of `bytes` bytes, written as it is
+    // (rows read as UTF-8 are not turned into strings and back for each cell).
+    void utf8Text(int row, int column, const char* utf8, qsizetype bytes, const XlsxCellStyle* style = nullptr);
     void number(int row, int column, double value, const XlsxCellStyle* style = nullptr);
     // A merged range showing one text.
     void mergedText(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString& value,

@@ -352,6 +352,21 @@ QString SteppedRow::toText(int i) const {
     }
 }
 
+QByteArrayView SteppedRow::utf8(int i, QByteArray& spare) const {
+    switch (sqlite3_column_type(_stmt, i)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_TEXT: {
+        // Asked for before its size: the text is then the one the size counts.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, i));
+        return QByteArrayView(text ? text : "", sqlite3_column_bytes(_stmt, i));
+    }
+    default:
+        spare = value(i).toText().toUtf8();
+        return QByteArrayView(spare.isNull() ? "" : spare.constData(), spare.size());
+    }
+}
+
 QDateTime SteppedRow::toDateTime(int i) const {
     return sqlite3_column_type(_stmt, i) == SQLITE_INTEGER
                ? fromStoredSeconds(sqlite3_column_int64(_stmt, i))

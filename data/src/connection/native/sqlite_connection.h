@@ -54,6 +54,10 @@ class SteppedRow {
     double toReal(int i) const;
     bool toBool(int i) const;
     QString toText(int i) const;
+    // The text toText() reads, as UTF-8 where the statement keeps it (valid
+    // until the next row); a null view for NULL. A value stored as another
+    // type is turned into text in `spare`.
+    QByteArrayView utf8(int i, QByteArray& spare) const;
     QDateTime toDateTime(int i) const;
     // The value select() reads.
     Value value(int i) const;

@@ -515,11 +515,11 @@ AccountLedger AccountStatementPages::ledger(const StatementHead& head,
             args.push_back(*head.to);
         }
         // Each row is read where the statement stands straight into the
-        // ledger's own entry: no row of values and no second copy of the
-        // lines is made, so a line's texts are the only memory it takes
-        // besides its entry (fresh memory is most of the cost of 150,000
-        // lines: each page of it faults in). A small key per line is sorted
-        // and the entries moved into its order in place.
+        // ledger: no row of values and no second copy of the lines is made,
+        // and its texts go into the ledger's one store as SQLite keeps them
+        // (fresh memory and a string per text were most of the cost of
+        // 150,000 lines). A small key per line is sorted and the rows moved
+        // into its order in place.
         struct Place {
             std::array<qint64, 5> order; // entry date, creation, row; line order, row
             quint32 line;
@@ -534,6 +534,11 @@ AccountLedger AccountStatementPages::ledger(const StatementHead& head,
         std::vector<Place> places;
         entries.reserve(expected);
         places.reserve(expected);
+        // About what a shop's number, note and reference take.
+        ledger.texts.reserve(qsizetype(expected) * 112);
+        QByteArray spare;
+        // A text the row shows even when the column holds none.
+        const auto shown = [](QByteArrayView text) { return text.isNull() ? QByteArrayView("", 0) : text; };
         _db.readEach(sql, args, [&](const SteppedRow& r) {
             places.push_back(
                 {{r.toInt(0), r.toInt(1), r.toInt(2), r.toInt(3), r.toInt(10)}, quint32(entries.size())});
@@ -541,15 +546,15 @@ AccountLedger AccountStatementPages::ledger(const StatementHead& head,
             entry.date = r.toDateTime(0);
             entry.debit = r.toReal(4);
             entry.credit = r.toReal(5);
-            if (QString number = r.toText(6); !number.isEmpty())
-                entry.transactionNumber = std::move(number);
-            if (!r.isNull(7))
-                entry.description = r.toText(7);
+            entry.transactionNumber = ledger.keep(shown(r.utf8(6, spare)));
             // The line's own note shows only under an entry that says nothing.
-            if (saysNothing(entry.description))
-                entry.description = r.isNull(8) ? QString() : r.toText(8);
-            if (!r.isNull(9))
-                entry.reference = r.toText(9);
+            const QByteArrayView note = r.utf8(7, spare);
+            if (!saysNothing(note)) {
+                entry.description = ledger.keep(note);
+            } else {
+                entry.description = ledger.keep(shown(r.utf8(8, spare)));
+            }
+            entry.reference = ledger.keep(r.utf8(9, spare));
             if (progress && entries.size() % kLedgerChunk == 0)
                 progress(qint64(entries.size()), head.lines);
         });
