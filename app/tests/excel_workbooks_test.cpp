@@ -145,6 +145,26 @@ TEST(ExcelWorkbooksTest, AccountStatementCellByCell) {
     EXPECT_NEAR(widths["F"].get<double>(), 15, 1);
 }
 
+// A statement's notes reach the workbook as the UTF-8 the ledger keeps: a
+// note longer than a cell holds is cut at the cell's 32,767 characters
+// rather than failing the export, and a long Arabic note, more bytes than
+// that but fewer characters, is kept whole.
+TEST(ExcelWorkbooksTest, AccountStatementNotesLongerThanACell) {
+    AccountLedger ledger{.accountCode = QStringLiteral("1100"), .accountName = QStringLiteral("Cash")};
+    const QString latin(40000, QLatin1Char('x'));
+    const QString arabic(20000, QChar(0x0628));
+    ledger.addEntry(QStringLiteral("JV-1"), at(2025, 3, 1, 10), latin, 1, 0, 1, std::nullopt);
+    ledger.addEntry(QStringLiteral("JV-2"), at(2025, 3, 1, 11), arabic, 1, 0, 2, QStringLiteral("INV-2"));
+    const auto sheets = readXlsxWorksheets(
+        ExcelService::generateAccountStatementExcel(QStringLiteral("TAMVORIA"), std::nullopt, ledger));
+    const XlsxWorksheetCells& sheet = onlySheet(sheets);
+    EXPECT_EQ(sheet.cell(QStringLiteral("B7")), latin.left(32767));
+    EXPECT_EQ(sheet.cell(QStringLiteral("B8")), arabic);
+    EXPECT_EQ(sheet.cell(QStringLiteral("C7")), QStringLiteral("JV-1"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("C8")), QStringLiteral("INV-2"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("A8")), QStringLiteral("2025/03/01"));
+}
+
 TEST(ExcelWorkbooksTest, AccountStatementWithoutEntriesOrArabicName) {
     const AccountLedger ledger{.accountCode = QStringLiteral("5100"),
                                .accountName = QStringLiteral("Rent"),
