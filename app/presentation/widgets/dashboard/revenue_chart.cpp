@@ -33,11 +33,11 @@ QWidget* legendItem(const QColor& color, const QString& text, QWidget* parent) {
 
 } // namespace
 
-std::vector<MonthlyData> monthlyDataFrom(const std::vector<MonthlyChartData>& chart) {
+std::vector<MonthlyData> monthlyDataFrom(const std::vector<MonthlyChartData>& chart, const QLocale& locale) {
     std::vector<MonthlyData> out;
     out.reserve(chart.size());
     for (const MonthlyChartData& m : chart)
-        out.push_back({m.monthLabel(), m.revenue, m.expenses});
+        out.push_back({AppText::of(locale, m.monthLabel()), m.revenue, m.expenses});
     return out;
 }
 
