@@ -26,16 +26,20 @@ struct Form {
     QRegularExpression pattern;
 };
 
-// "%n" places of a form; every other character stands for itself.
+// "%n" places of a form take any text, "#n" places one word holding a digit
+// (a document's number, an amount); every other character stands for itself.
 Form formOf(const QString& text) {
-    static const QRegularExpression place(QStringLiteral("%(\\d)"));
+    static const QRegularExpression place(QStringLiteral("([%#])(\\d)"));
     QString pattern = QStringLiteral("^");
     qsizetype from = 0;
     auto places = place.globalMatch(text);
     while (places.hasNext()) {
         const auto m = places.next();
         pattern += QRegularExpression::escape(text.mid(from, m.capturedStart() - from));
-        pattern += places.hasNext() ? QStringLiteral("(.*?)") : QStringLiteral("(.*)");
+        if (m.captured(1) == QStringLiteral("#"))
+            pattern += QStringLiteral("(\\S*\\d\\S*)");
+        else
+            pattern += places.hasNext() ? QStringLiteral("(.*?)") : QStringLiteral("(.*)");
         from = m.capturedEnd();
     }
     pattern += QRegularExpression::escape(text.mid(from)) + u'$';
@@ -66,7 +70,7 @@ const std::vector<FormPair>& forms() {
 QString filled(const QString& form, const QStringList& places) {
     QString out;
     for (qsizetype i = 0; i < form.size(); ++i) {
-        if (form.at(i) == u'%' && i + 1 < form.size() && form.at(i + 1).isDigit()) {
+        if ((form.at(i) == u'%' || form.at(i) == u'#') && i + 1 < form.size() && form.at(i + 1).isDigit()) {
             const int n = form.at(i + 1).digitValue();
             if (n >= 1 && n <= places.size()) {
                 out += places.at(n - 1);
