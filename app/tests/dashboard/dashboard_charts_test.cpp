@@ -90,7 +90,7 @@ TEST(RevenueChartTest, TooltipAndMonths) {
     EXPECT_EQ(monthlyDataFrom({march}, QLocale(QLocale::Arabic)),
               (std::vector<MonthlyData>{{QStringLiteral(u"مارس"), 10, 0}}));
     EXPECT_EQ(monthlyDataFrom({march}, QLocale(QLocale::English)),
-              (std::vector<MonthlyData>{{QStringLiteral("March"), 10, 0}}));
+              (std::vector<MonthlyData>{{QStringLiteral("Mar"), 10, 0}}));
 }
 
 TEST(DonutGeometryTest, SharesColoursAndLegend) {

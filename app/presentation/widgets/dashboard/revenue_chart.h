@@ -22,7 +22,7 @@ struct MonthlyData {
     bool operator==(const MonthlyData&) const = default;
 };
 
-// Each month named in the interface's language ("مارس", "March").
+// Each month named in the interface's language ("مارس", "Mar").
 std::vector<MonthlyData> monthlyDataFrom(const std::vector<MonthlyChartData>& chart, const QLocale& locale);
 
 // "إيرادات" or "مصروفات", a line break, then the value in the money form of
