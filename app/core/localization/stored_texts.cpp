@@ -7,6 +7,7 @@
 #include "core/localization/stored_texts.h"
 
 #include "core/localization/app_text.h"
+#include "services/system_account.h"
 
 #include <QFile>
 #include <QLocale>
@@ -83,7 +84,9 @@ QString filled(const QString& form, const QStringList& places) {
     return out;
 }
 
-QString inLanguage(bool english, const QString& text) {
+// A place's text of no form of its own may be a system account's name (an
+// expense's account): it reads by the account's name in English.
+QString inLanguage(bool english, const QString& text, bool place = false) {
     for (const FormPair& pair : forms()) {
         const Form& from = english ? pair.arabic : pair.english;
         const Form& to = english ? pair.english : pair.arabic;
@@ -92,9 +95,13 @@ QString inLanguage(bool english, const QString& text) {
             continue;
         QStringList places;
         for (int k = 1; k <= m.lastCapturedIndex(); ++k)
-            places << inLanguage(english, m.captured(k));
+            places << inLanguage(english, m.captured(k), true);
         return filled(to.text, places);
     }
+    if (place && english)
+        for (const SystemAccount& account : SystemAccount::all)
+            if (account.nameAr == text)
+                return account.nameEn;
     return text;
 }
 

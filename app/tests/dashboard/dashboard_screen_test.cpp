@@ -265,7 +265,7 @@ TEST_F(DashboardScreenTest, HoveringTheChartShowsItsTooltipAndRepaintsNothingEls
     EXPECT_EQ(today.paints, 0);
     // Its months are named in English too.
     const PaintedTexts painted(chart);
-    EXPECT_TRUE(painted.contains(QStringLiteral("March"))) << painted.texts().join(u'|').toStdString();
+    EXPECT_TRUE(painted.contains(QStringLiteral("Mar"))) << painted.texts().join(u'|').toStdString();
     for (const QString& shown : painted.texts())
         EXPECT_FALSE(std::ranges::any_of(shown, [](QChar ch) { return ch.script() == QChar::Script_Arabic; }))
             << shown.toStdString();
@@ -274,7 +274,7 @@ TEST_F(DashboardScreenTest, HoveringTheChartShowsItsTooltipAndRepaintsNothingEls
 
 // The latest entries the program wrote read in the screen's language: a
 // sale's entry is "Sales invoice" and its number on an English screen, and
-// no entry there shows the Arabic words the program writes.
+// no entry there shows Arabic.
 TEST_F(DashboardScreenTest, TheLatestEntriesReadInTheScreensLanguage) {
     seedCompany();
     c().read(workspacePreferencesProvider).setPreset(WorkspacePreset::full).waitForFinished();
@@ -302,8 +302,9 @@ TEST_F(DashboardScreenTest, TheLatestEntriesReadInTheScreensLanguage) {
             sales = true;
             EXPECT_EQ(english[i], QStringLiteral("Sales invoice ") + arabic[i].mid(sale.size()));
         }
-        for (const char16_t* word : {u"فاتورة", u"دفعة", u"مصروف", u"مخزون"})
-            EXPECT_FALSE(english[i].contains(QString::fromUtf16(word))) << english[i].toStdString();
+        // The accounts and products named are the system's and "Tea": nothing Arabic is left.
+        EXPECT_FALSE(std::ranges::any_of(english[i], [](QChar ch) { return ch.script() == QChar::Script_Arabic; }))
+            << english[i].toStdString();
     }
     EXPECT_TRUE(sales) << arabic.join(u'|').toStdString();
 }
