@@ -49,6 +49,8 @@ TEST(StoredTextsTest, EachFormTheProgramWritesReadsInEnglish) {
         {u"دين لنا", u"Owed to us"},
         {u"رصيد سابق: دين علينا", u"Earlier balance: Owed by us"},
         {u"استيراد أرصدة افتتاحية من ملف خارجي", u"Opening balances imported from a file"},
+        // Moved to the day it could be booked, the day it was meant for after it.
+        {u"تحصيل دين (2025-03-01)", u"Debt collected (2025-03-01)"},
         // Their lines.
         {u"فاتورة بيع رقم INV-7 - عميل", u"Sales invoice INV-7 - Customer"},
         {u"فاتورة بيع رقم INV-7 - آمنة", u"Sales invoice INV-7 - آمنة"},
@@ -66,6 +68,7 @@ TEST(StoredTextsTest, EachFormTheProgramWritesReadsInEnglish) {
         {u"جرد المخزون السنوي", u"جرد المخزون السنوي"},
         {u"صرف رواتب الشهر", u"صرف رواتب الشهر"},
         {u"شراء أكياس للمحل", u"شراء أكياس للمحل"},
+        {u"إيجار المحل (مارس 2025)", u"إيجار المحل (مارس 2025)"},
     };
     for (const auto& c : cases) {
         const QString stored = QString::fromUtf16(c.stored);
