@@ -10,11 +10,13 @@
 #include "services/system_account.h"
 
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -108,7 +110,18 @@ QString inLanguage(bool english, const QString& text, bool place = false) {
 } // namespace
 
 QString storedText(const QLocale& locale, const QString& text) {
-    return inLanguage(languageCode(locale) == QStringLiteral("en"), text);
+    const bool english = languageCode(locale) == QStringLiteral("en");
+    // Lists ask again for each row they repaint: a text is matched against the
+    // forms once (per thread, a few thousand kept).
+    thread_local std::array<QHash<QString, QString>, 2> known;
+    QHash<QString, QString>& kept = known[english ? 1 : 0];
+    if (const auto found = kept.constFind(text); found != kept.constEnd())
+        return *found;
+    if (kept.size() >= 4096)
+        kept.clear();
+    const QString shown = inLanguage(english, text);
+    kept.insert(text, shown);
+    return shown;
 }
 
 } // namespace tamvoria
