@@ -10,6 +10,7 @@ set(QUORVANE_CORE_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/local_account_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/offline_auth_service_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pin_attempt_guard_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stored_texts_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/preference_store_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/product_packaging_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quick_cash_test.cpp

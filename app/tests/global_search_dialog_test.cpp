@@ -144,7 +144,7 @@ TEST(GlobalSearchSubtitleTest, EachDetailReadsAsItIsInTheLanguage) {
     } cases[] = {
         {product, ar,
          ltrIsolated(QStringLiteral("117-B2026")) + QStringLiteral(" · ") +
-             rtlIsolated(QStringLiteral(u"1,330.25 ج.س")) + QStringLiteral(u" · المتاح: ") +
+             ltrIsolated(QStringLiteral(u"1,330.25 ج.س")) + QStringLiteral(u" · المتاح: ") +
              ltrIsolated(QStringLiteral("83"))},
         {product, en,
          ltrIsolated(QStringLiteral("117-B2026")) + QStringLiteral(" · ") +

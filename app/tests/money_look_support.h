@@ -6,11 +6,15 @@
 // equal, so the tests ask the text layout where each part is drawn.
 #pragma once
 
+#include "painted_texts.h"
+
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTextLayout>
 
+#include <cmath>
 #include <vector>
 
 namespace tamvoria::test {
@@ -54,6 +58,44 @@ inline bool currencyDrawnRightOfFigure(const QString& text, const QString& symbo
 
 inline bool currencyDrawnRightOfFigure(const QLabel* label, const QString& symbol) {
     return currencyDrawnRightOfFigure(label->text(), symbol, label->font(), label->layoutDirection());
+}
+
+// The cells of a table's row that hold an amount in `symbol`.
+inline std::vector<QModelIndex> moneyCells(const QAbstractItemView* view, int row, const QString& symbol) {
+    std::vector<QModelIndex> cells;
+    const QAbstractItemModel* model = view->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        if (const QModelIndex cell = model->index(row, column); cell.data().toString().contains(symbol))
+            cells.push_back(cell);
+    return cells;
+}
+
+// The same for a table's cell: drawn in the view's direction with the item's font.
+inline bool currencyDrawnRightOfFigure(const QAbstractItemView* view, const QModelIndex& cell,
+                                       const QString& symbol) {
+    const QVariant font = cell.data(Qt::FontRole);
+    return currencyDrawnRightOfFigure(cell.data().toString(), symbol,
+                                      font.isValid() ? font.value<QFont>() : view->font(), view->layoutDirection());
+}
+
+// Whether a delegate that painted `figure` drew the `symbol` on its line to
+// the right of it (each run of one direction is a text item of its own; a
+// figure and a Latin label may share one, in their written order).
+inline bool currencyPaintedRightOfFigure(const PaintedTexts& painted, const QString& figure,
+                                         const QString& symbol) {
+    const auto& items = painted.items();
+    for (const PaintedTexts::Item& number : items) {
+        const qsizetype at = number.text.indexOf(figure);
+        if (at < 0)
+            continue;
+        if (number.text.indexOf(symbol, at) > at)
+            return true;
+        for (const PaintedTexts::Item& label : items)
+            if (&label != &number && label.text.contains(symbol) && std::abs(label.at.y() - number.at.y()) < 1)
+                return label.at.x() > number.at.x();
+        return false;
+    }
+    return false;
 }
 
 // The looks a screen's money is checked in: each language at a desktop's

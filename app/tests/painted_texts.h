@@ -5,6 +5,7 @@
 #pragma once
 
 #include <climits>
+#include <vector>
 
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -15,12 +16,20 @@ namespace tamvoria::test {
 
 class PaintedTexts final : public QPaintDevice {
   public:
+    // One text item as painted: a run of one script and direction, and where
+    // its baseline starts (device pixels; items of one line share a y).
+    struct Item {
+        QString text;
+        QPointF at;
+    };
+
     // Renders `widget` (children too), or only its `part` of it, and keeps the texts it painted.
     explicit PaintedTexts(QWidget* widget, const QRect& part = QRect()) : _size(widget->size()) {
         widget->render(this, QPoint(), part.isNull() ? QRegion() : QRegion(part));
     }
 
     const QStringList& texts() const { return _engine.texts; }
+    const std::vector<Item>& items() const { return _engine.items; }
     bool contains(const QString& text) const { return _engine.texts.contains(text); }
 
     QPaintEngine* paintEngine() const override { return &_engine; }
@@ -64,9 +73,13 @@ class PaintedTexts final : public QPaintDevice {
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
         void drawPath(const QPainterPath&) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
+            texts << item.text();
+            items.push_back({item.text(), state ? state->transform().map(at) : at});
+        }
         Type type() const override { return QPaintEngine::User; }
         QStringList texts;
+        std::vector<Item> items;
     };
 
     QSize _size;

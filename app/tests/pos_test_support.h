@@ -225,9 +225,13 @@ class PosScreenTest : public RoutedWindowTest<PosTest> {
                 return w;
         return all.isEmpty() ? nullptr : all.first();
     }
+    // The label's words as read: an amount's isolating marks are left out
+    // (where its label stands is the money look tests' to check).
     static QString text(const char* name) {
         auto* l = part<QLabel>(name);
-        return l ? l->text() : QString();
+        QString shown = l ? l->text() : QString();
+        shown.removeIf([](QChar ch) { return ch.unicode() >= 0x2066 && ch.unicode() <= 0x2069; });
+        return shown;
     }
     static bool visible(const char* name) {
         QWidget* w = part(name);

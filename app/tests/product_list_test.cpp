@@ -6,6 +6,7 @@
 #include "core/models/filtered_list_model.h"
 #include "core/utils/bidi_text.h"
 #include "core/widgets/desktop_data_widgets.h"
+#include "money_look_support.h"
 #include "presentation/screens/products/products_screen.h"
 #include "product_screens_test_support.h"
 #include "repositories/inventory_repository.h"
@@ -149,7 +150,9 @@ TEST_F(ProductListTest, TheFiguresCountEveryProductAndTheStockValueIsInTheCompan
     EXPECT_EQ(figure("figureServices"), QStringLiteral("الخدمات: <b>1</b>"));
     EXPECT_EQ(figure("figureActive"), QStringLiteral("نشط: <b>3</b>"));
     EXPECT_EQ(figure("figureLowStock"), QStringLiteral("مخزون منخفض: <b>1</b>"));
-    EXPECT_EQ(figure("figureStockValue"), QStringLiteral("قيمة المخزون: <b>10.000 د.ك</b>"));
+    // The figure is one left-to-right run, its label to its right.
+    EXPECT_EQ(figure("figureStockValue"),
+              QStringLiteral("قيمة المخزون: <b>") + ltrIsolated(QStringLiteral("10.000 د.ك")) + QStringLiteral("</b>"));
 }
 
 // The price and the cost read in the one money form of the language shown:
@@ -172,8 +175,8 @@ TEST_F(ProductListTest, PricesAndCostsReadInTheLanguagesMoneyForm) {
         ASSERT_TRUE(s);
         ASSERT_TRUE(waitUntil([&] { return s->isLoaded(); }));
         settle();
-        EXPECT_EQ(cell(0, 3), QString::fromUtf8(k.price));
-        EXPECT_EQ(cell(0, 4), QString::fromUtf8(k.cost));
+        EXPECT_EQ(cell(0, 3), ltrIsolated(QString::fromUtf8(k.price)));
+        EXPECT_EQ(cell(0, 4), ltrIsolated(QString::fromUtf8(k.cost)));
     }
 }
 
@@ -289,6 +292,36 @@ TEST_F(ProductListTest, EnterOpensTheProductTheArrowsReach) {
         QTest::keyClick(view, Qt::Key_Return);
         settle();
         EXPECT_EQ(window->router().location(), QStringLiteral("/products/") + second);
+        window.reset();
+        settle();
+    }
+}
+
+// A price draws its currency label to the right of its figure, in Arabic
+// too: the wide table's price and cost cells, a phone's card.
+TEST_F(ProductListTest, APriceDrawsItsLabelRightOfItsFigure) {
+    make(QStringLiteral("Tea"), QStringLiteral("product"), QStringLiteral("A-1"), 1330.25);
+    for (const MoneyLook& look : moneyLooks()) {
+        SCOPED_TRACE(look.suffix.toStdString());
+        auto* s = qobject_cast<ProductsScreen*>(
+            openAt(QStringLiteral("/products"), BusinessType::general, look.locale, look.width));
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(waitUntil([&] { return s->isLoaded(); }));
+        settle();
+        const QString& symbol = look.symbol;
+        if (s->isDesktop()) {
+            QTableView* view = table()->view();
+            const auto cells = moneyCells(view, 0, symbol);
+            EXPECT_EQ(cells.size(), 2u) << "the price and the cost";
+            for (const QModelIndex& cell : cells)
+                EXPECT_TRUE(currencyDrawnRightOfFigure(view, cell, symbol)) << cell.data().toString().toStdString();
+        } else {
+            auto* cards = named<QListView>(QStringLiteral("productCards"));
+            ASSERT_TRUE(cards && cards->isVisible());
+            const PaintedTexts painted(cards->viewport());
+            EXPECT_TRUE(currencyPaintedRightOfFigure(painted, QStringLiteral("1,330.25"), symbol))
+                << painted.texts().join(u'|').toStdString();
+        }
         window.reset();
         settle();
     }

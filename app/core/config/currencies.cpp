@@ -2,6 +2,7 @@
 #include "core/config/currencies.h"
 
 #include "core/localization/app_text.h"
+#include "core/utils/bidi_text.h"
 #include "decimal_utils/money_units.h"
 
 #include <algorithm>
@@ -74,6 +75,10 @@ QString currencySymbolIn(const QLocale& locale, const QString& code) {
 
 QString formatMoneyWithSymbol(const QLocale& locale, const QString& code, double amount) {
     return formatMoney(code, amount) + u' ' + currencySymbolIn(locale, code);
+}
+
+QString moneyOnScreen(const QLocale& locale, const QString& code, double amount) {
+    return ltrIsolated(formatMoneyWithSymbol(locale, code, amount));
 }
 
 } // namespace tamvoria

@@ -44,5 +44,10 @@ QString symbolInLanguage(const QLocale& locale, const QString& symbol);
 QString currencySymbolIn(const QLocale& locale, const QString& code);
 // formatMoneyWithSymbol with the symbol as the language shows it.
 QString formatMoneyWithSymbol(const QLocale& locale, const QString& code, double amount);
+// The same as a screen draws it: one left-to-right run, the figure, then its
+// label to its right ("1,330.25 ج.س"), in an Arabic line or cell too, where
+// the label would otherwise be drawn before the figure. Documents and files
+// keep formatMoneyWithSymbol.
+QString moneyOnScreen(const QLocale& locale, const QString& code, double amount);
 
 } // namespace tamvoria

@@ -7,13 +7,16 @@
 #include "core/localization/stored_texts.h"
 
 #include "core/localization/app_text.h"
+#include "services/system_account.h"
 
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -26,16 +29,20 @@ struct Form {
     QRegularExpression pattern;
 };
 
-// "%n" places of a form; every other character stands for itself.
+// "%n" places of a form take any text, "#n" places one word holding a digit
+// (a document's number, an amount); every other character stands for itself.
 Form formOf(const QString& text) {
-    static const QRegularExpression place(QStringLiteral("%(\\d)"));
+    static const QRegularExpression place(QStringLiteral("([%#])(\\d)"));
     QString pattern = QStringLiteral("^");
     qsizetype from = 0;
     auto places = place.globalMatch(text);
     while (places.hasNext()) {
         const auto m = places.next();
         pattern += QRegularExpression::escape(text.mid(from, m.capturedStart() - from));
-        pattern += places.hasNext() ? QStringLiteral("(.*?)") : QStringLiteral("(.*)");
+        if (m.captured(1) == QStringLiteral("#"))
+            pattern += QStringLiteral("(\\S*\\d\\S*)");
+        else
+            pattern += places.hasNext() ? QStringLiteral("(.*?)") : QStringLiteral("(.*)");
         from = m.capturedEnd();
     }
     pattern += QRegularExpression::escape(text.mid(from)) + u'$';
@@ -66,7 +73,7 @@ const std::vector<FormPair>& forms() {
 QString filled(const QString& form, const QStringList& places) {
     QString out;
     for (qsizetype i = 0; i < form.size(); ++i) {
-        if (form.at(i) == u'%' && i + 1 < form.size() && form.at(i + 1).isDigit()) {
+        if ((form.at(i) == u'%' || form.at(i) == u'#') && i + 1 < form.size() && form.at(i + 1).isDigit()) {
             const int n = form.at(i + 1).digitValue();
             if (n >= 1 && n <= places.size()) {
                 out += places.at(n - 1);
@@ -79,7 +86,9 @@ QString filled(const QString& form, const QStringList& places) {
     return out;
 }
 
-QString inLanguage(bool english, const QString& text) {
+// A place's text of no form of its own may be a system account's name (an
+// expense's account): it reads by the account's name in English.
+QString inLanguage(bool english, const QString& text, bool place = false) {
     for (const FormPair& pair : forms()) {
         const Form& from = english ? pair.arabic : pair.english;
         const Form& to = english ? pair.english : pair.arabic;
@@ -88,16 +97,31 @@ QString inLanguage(bool english, const QString& text) {
             continue;
         QStringList places;
         for (int k = 1; k <= m.lastCapturedIndex(); ++k)
-            places << inLanguage(english, m.captured(k));
+            places << inLanguage(english, m.captured(k), true);
         return filled(to.text, places);
     }
+    if (place && english)
+        for (const SystemAccount& account : SystemAccount::all)
+            if (account.nameAr == text)
+                return account.nameEn;
     return text;
 }
 
 } // namespace
 
 QString storedText(const QLocale& locale, const QString& text) {
-    return inLanguage(languageCode(locale) == QStringLiteral("en"), text);
+    const bool english = languageCode(locale) == QStringLiteral("en");
+    // Lists ask again for each row they repaint: a text is matched against the
+    // forms once (per thread, a few thousand kept).
+    thread_local std::array<QHash<QString, QString>, 2> known;
+    QHash<QString, QString>& kept = known[english ? 1 : 0];
+    if (const auto found = kept.constFind(text); found != kept.constEnd())
+        return *found;
+    if (kept.size() >= 4096)
+        kept.clear();
+    const QString shown = inLanguage(english, text);
+    kept.insert(text, shown);
+    return shown;
 }
 
 } // namespace tamvoria

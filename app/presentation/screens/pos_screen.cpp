@@ -415,7 +415,7 @@ void PosScreen::refreshSummaryBar() {
     const PosCartState& state = _cart.state();
     _summaryBar->setVisible(!state.isEmpty());
     _summaryCount->setText(formatDisplayNumber(state.itemCount()));
-    _summaryTotal->setText(formatMoneyWithSymbol(_context.locale, _currency, state.grandTotal()));
+    _summaryTotal->setText(moneyOnScreen(_context.locale, _currency, state.grandTotal()));
     _summaryPay->setEnabled(!state.isProcessing());
 }
 

@@ -5,6 +5,7 @@
 // refusal keeping the dialog, "بنكك" passed as "mobile", nothing owed, and
 // Enter confirming once.
 #include "contacts_fixture.h"
+#include "money_look_support.h"
 
 #include "presentation/screens/contacts/contact_detail_screen.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -67,6 +68,9 @@ TEST_F(CollectDialogTest, CollectsInTheCompanyCurrencyThenInDollarsOverInvoiceDe
     EXPECT_NE(dialog->dialog()->findChild<ChipGroup*>(QStringLiteral("currencySegments")), nullptr);
     EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("1500"));
     EXPECT_EQ(dialog->rateField(), nullptr);
+    // What is owed reads in the money form, its label to the right of the figure.
+    EXPECT_TRUE(currencyDrawnRightOfFigure(dialog->dialog()->findChild<QLabel*>(QStringLiteral("owedLine")),
+                                           QStringLiteral(u"ج.س")));
 
     // More than is open: the service's refusal under the amount; nothing written.
     dialog->amountField()->setText(QStringLiteral("2000"));

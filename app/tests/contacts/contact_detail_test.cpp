@@ -215,7 +215,7 @@ TEST_F(ContactDetailTest, TheStatementConvertsEachDebtAndPrintsToItsOwnFile) {
                     (QApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight))
             << name;
     }
-    EXPECT_EQ(text("netValue"), QStringLiteral("12,700.00 ج.س"));
+    EXPECT_EQ(text("netValue"), ltrIsolated(QStringLiteral("12,700.00 ج.س")));
 
     detail()->printStatement();
     const QString first = saveOfferedPdf();
@@ -301,7 +301,7 @@ TEST_F(ContactDetailTest, OneTabPositionServesBothLayouts) {
     openDetail(amna, 800);
     EXPECT_FALSE(detail()->isDesktopLayout());
     EXPECT_EQ(detail()->tabPosition(), 0); // the phone's info tab
-    EXPECT_EQ(text("netValue"), QStringLiteral("300.00 ج.س"));
+    EXPECT_EQ(text("netValue"), ltrIsolated(QStringLiteral("300.00 ج.س")));
     EXPECT_EQ(text("netSide"), QStringLiteral("عليه (مدين)"));
     window->resize(1300, 820);
     settle();

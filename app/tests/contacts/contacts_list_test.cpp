@@ -3,6 +3,7 @@
 // tab, with the status count taken before it and the counts following
 // neither; balances in the company currency; a write elsewhere updating a row
 // in place; and no add control for a viewer.
+#include "core/utils/bidi_text.h"
 #include "contacts_fixture.h"
 
 #include "core/models/role_permissions.h"
@@ -139,8 +140,8 @@ TEST_F(ContactsListTest, BalancesShowInTheCompanyCurrencyAndFollowAWriteInPlace)
         auto* view = table->findChild<QAbstractItemView*>();
         return view->model()->index(row, column).data().toString();
     };
-    EXPECT_EQ(cell(0, 4), QStringLiteral("61,000.00 ج.س")); // 100 USD at 600 and 1,000 SDG, not 1,100
-    EXPECT_EQ(cell(0, 5), QStringLiteral("500.00 ج.س"));
+    EXPECT_EQ(cell(0, 4), ltrIsolated(QStringLiteral("61,000.00 ج.س"))); // 100 USD at 600 and 1,000 SDG, not 1,100
+    EXPECT_EQ(cell(0, 5), ltrIsolated(QStringLiteral("500.00 ج.س")));
     EXPECT_EQ(cell(1, 4), QStringLiteral("-"));
     EXPECT_EQ(cell(1, 0), QStringLiteral("CUS0001"));
 
@@ -158,7 +159,7 @@ TEST_F(ContactsListTest, BalancesShowInTheCompanyCurrencyAndFollowAWriteInPlace)
                                                      .debtDate = clock.now()}});
         })
         .waitForFinished();
-    ASSERT_TRUE(waitUntil([&] { return cell(0, 4) == QStringLiteral("61,250.00 ج.س"); }));
+    ASSERT_TRUE(waitUntil([&] { return cell(0, 4) == ltrIsolated(QStringLiteral("61,250.00 ج.س")); }));
     EXPECT_EQ(resets.count(), 0);
 }
 

@@ -5,6 +5,7 @@
 // dialogs (a KWD debt paid in full, an insurer's claim paid through its
 // invoice, a cancelled due date, the quick contact's types), the reminder
 // through a recording share platform, and the report of a tab never opened.
+#include "core/utils/bidi_text.h"
 #include "contacts_fixture.h"
 #include "../text_direction_support.h"
 
@@ -113,7 +114,7 @@ TEST_F(DebtsScreenTest, TotalsConvertAndTheListFollowsASaleAndAPaymentInPlace) {
     addDebt(amna.id, 10, QStringLiteral("receivable"), QStringLiteral("USD"), clock.now().addDays(-1));
     openDebts();
     ASSERT_TRUE(waitUntil([&] { return !debts()->summaryText(0).isEmpty(); }));
-    EXPECT_EQ(debts()->summaryText(0), QStringLiteral("6,100.00 ج.س")); // 10 USD at its 600 and 100 SDG
+    EXPECT_EQ(debts()->summaryText(0), ltrIsolated(QStringLiteral("6,100.00 ج.س"))); // 10 USD at its 600 and 100 SDG
     EXPECT_EQ(rowsOf(0), (QStringList{"10:open", "100:open"}));
     EXPECT_EQ(debts()->list(0)->totalCount(), 2);
 
@@ -136,7 +137,7 @@ TEST_F(DebtsScreenTest, TotalsConvertAndTheListFollowsASaleAndAPaymentInPlace) {
     }).waitForFinished();
     ASSERT_TRUE(waitUntil([&] { return rowsOf(0).last() == QStringLiteral("70:partial"); }));
     EXPECT_EQ(resets.count(), 0);
-    ASSERT_TRUE(waitUntil([&] { return debts()->summaryText(0) == QStringLiteral("6,110.00 ج.س"); }));
+    ASSERT_TRUE(waitUntil([&] { return debts()->summaryText(0) == ltrIsolated(QStringLiteral("6,110.00 ج.س")); }));
 }
 
 TEST_F(DebtsScreenTest, AKuwaitiDebtIsPaidInFullAndMoreIsRefused) {
@@ -286,7 +287,7 @@ TEST_F(DebtsScreenTest, TheDetailsSendTheReminderThroughTheMessagingApp) {
     QWidget* sheet = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (sheet = openDialog("debtDetailsSheet")) != nullptr; }));
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("sheetContact"))->text(), QStringLiteral("آمنة"));
-    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("sheetRemaining"))->text(), QStringLiteral("500.00 ج.س"));
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("sheetRemaining"))->text(), ltrIsolated(QStringLiteral("500.00 ج.س")));
     sheet->findChild<QPushButton*>(QStringLiteral("sendReminder"))->click();
     ASSERT_EQ(share.opened.size(), 1u);
     const QUrl link = share.opened[0];

@@ -86,7 +86,11 @@ TEST(RevenueChartTest, TooltipAndMonths) {
     MonthlyChartData march;
     march.month = QDateTime(QDate(2025, 3, 1), QTime(0, 0));
     march.revenue = 10;
-    EXPECT_EQ(monthlyDataFrom({march}), (std::vector<MonthlyData>{{QStringLiteral(u"مارس"), 10, 0}}));
+    // The month in the interface's language.
+    EXPECT_EQ(monthlyDataFrom({march}, QLocale(QLocale::Arabic)),
+              (std::vector<MonthlyData>{{QStringLiteral(u"مارس"), 10, 0}}));
+    EXPECT_EQ(monthlyDataFrom({march}, QLocale(QLocale::English)),
+              (std::vector<MonthlyData>{{QStringLiteral("Mar"), 10, 0}}));
 }
 
 TEST(DonutGeometryTest, SharesColoursAndLegend) {

@@ -6,11 +6,13 @@
 // actions and the quick-add sheet lead where they should; a pull refreshes;
 // and screenshots in Arabic and English, light and dark, desktop and phone.
 #include "dashboard_screen_fixture.h"
+#include "painted_texts.h"
 
 #include "core/providers/dashboard_providers.h"
 #include "core/providers/workspace_preferences_provider.h"
 #include "presentation/screens/dashboard/dashboard_entry_points.h"
 #include "presentation/widgets/common/charts/grouped_bar_chart.h"
+#include "presentation/widgets/common/elided_label.h"
 #include "presentation/widgets/common/pull_to_refresh.h"
 #include "presentation/widgets/dashboard/today_hero_card.h"
 #include "providers/business_profile_provider.h"
@@ -261,7 +263,50 @@ TEST_F(DashboardScreenTest, HoveringTheChartShowsItsTooltipAndRepaintsNothingEls
         << chart->tooltipText().toStdString();
     EXPECT_GT(bars.paints, 0);
     EXPECT_EQ(today.paints, 0);
+    // Its months are named in English too.
+    const PaintedTexts painted(chart);
+    EXPECT_TRUE(painted.contains(QStringLiteral("Mar"))) << painted.texts().join(u'|').toStdString();
+    for (const QString& shown : painted.texts())
+        EXPECT_FALSE(std::ranges::any_of(shown, [](QChar ch) { return ch.script() == QChar::Script_Arabic; }))
+            << shown.toStdString();
     shoot(QStringLiteral("dashboard_chart_hover_en"));
+}
+
+// The latest entries the program wrote read in the screen's language: a
+// sale's entry is "Sales invoice" and its number on an English screen, and
+// no entry there shows Arabic.
+TEST_F(DashboardScreenTest, TheLatestEntriesReadInTheScreensLanguage) {
+    seedCompany();
+    c().read(workspacePreferencesProvider).setPreset(WorkspacePreset::full).waitForFinished();
+    const auto descriptions = [&](const QLocale& locale) {
+        window.reset();
+        openDashboard(locale);
+        window->resize(1440, 1750);
+        settle();
+        QStringList out;
+        for (int i = 0;; ++i) {
+            QWidget* row = screen()->findChild<QWidget*>(QStringLiteral("recentEntry_%1").arg(i));
+            if (!row)
+                break;
+            out << row->findChild<ElidedLabel*>(QStringLiteral("recentEntryDescription"))->fullText();
+        }
+        return out;
+    };
+    const QStringList arabic = descriptions(QLocale(QLocale::Arabic));
+    const QStringList english = descriptions(QLocale(QLocale::English));
+    ASSERT_EQ(english.size(), arabic.size());
+    const QString sale = QStringLiteral(u"فاتورة بيع رقم ");
+    bool sales = false;
+    for (qsizetype i = 0; i < arabic.size(); ++i) {
+        if (arabic[i].startsWith(sale)) {
+            sales = true;
+            EXPECT_EQ(english[i], QStringLiteral("Sales invoice ") + arabic[i].mid(sale.size()));
+        }
+        // The accounts and products named are the system's and "Tea": nothing Arabic is left.
+        EXPECT_FALSE(std::ranges::any_of(english[i], [](QChar ch) { return ch.script() == QChar::Script_Arabic; }))
+            << english[i].toStdString();
+    }
+    EXPECT_TRUE(sales) << arabic.join(u'|').toStdString();
 }
 
 TEST_F(DashboardScreenTest, FiveAlertsShowThreeAndCountFive) {
@@ -341,6 +386,33 @@ TEST_F(DashboardScreenTest, EnterOnTheFocusedNewSaleButtonOpensTheCounter) {
     QTest::keyClick(button, Qt::Key_Return);
     settle();
     EXPECT_EQ(window->router().location(), QStringLiteral("/pos"));
+}
+
+// The quick actions' keys work at every width, the phone's too, where the
+// actions are tiles with no room to name them.
+TEST_F(DashboardScreenTest, TheQuickActionKeysWorkAtEveryWidth) {
+    seedCompany();
+    // Every quick action shown, the new entry's too.
+    c().read(workspacePreferencesProvider).setPreset(WorkspacePreset::full).waitForFinished();
+    const struct {
+        Qt::Key key;
+        const char* route;
+    } keys[] = {{Qt::Key_P, "/pos"}, {Qt::Key_N, "/transactions/new"}};
+    for (const int width : {1440, 420}) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::to_string(width) + " " + k.route);
+            window.reset();
+            openDashboard(QLocale(QLocale::Arabic));
+            window->resize(width, 860);
+            settle();
+            ASSERT_TRUE(waitUntil([&] { return screen()->isDesktopLayout() == (width > 1200); }));
+            settle();
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+            QTest::keyClick(target, k.key, Qt::ControlModifier);
+            settle();
+            EXPECT_EQ(window->router().location(), QString::fromLatin1(k.route));
+        }
+    }
 }
 
 TEST_F(DashboardScreenTest, TheFrameNamesItsShortcutsAndSyncsNothing) {

@@ -4,6 +4,7 @@
 // refused to a cashier with nothing written.
 #include "core/utils/app_logger.h"
 #include "invoice_screens_fixture.h"
+#include "money_look_support.h"
 #include "screenshot_support.h"
 #include "presentation/screens/invoices/sales_return_dialog.h"
 
@@ -104,7 +105,9 @@ TEST_F(InvoiceDetailsTest, EveryAmountReadsInTheOneMoneyForm) {
     EXPECT_EQ(plain(in<QLabel>(d, "invoiceDetailsRemaining")->text()), QStringLiteral("3,668.90 ج.س"));
 }
 
-TEST_F(InvoiceDetailsTest, TheTotalsReadInTheSheetsOwnDirection) {
+// The totals carry their currency label to the right of the figure, in
+// Arabic too, as every amount on screen reads.
+TEST_F(InvoiceDetailsTest, TheTotalsCarryTheirLabelRightOfTheFigure) {
     const Invoice sold = sell(customer(QStringLiteral("Amna")), {100, 50});
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
         InvoicesScreen* s = openAt(QStringLiteral("/invoices?open=") + sold.id, 1280, locale);
@@ -118,7 +121,10 @@ TEST_F(InvoiceDetailsTest, TheTotalsReadInTheSheetsOwnDirection) {
             EXPECT_EQ(plain(text), locale.language() == QLocale::English ? QStringLiteral("150.00 SDG")
                                                                          : QStringLiteral("150.00 ج.س"))
                 << name;
-            EXPECT_EQ(text.isRightToLeft(), locale.textDirection() == Qt::RightToLeft) << name;
+            EXPECT_TRUE(currencyDrawnRightOfFigure(in<QLabel>(d, name), locale.language() == QLocale::English
+                                                                            ? QStringLiteral("SDG")
+                                                                            : QStringLiteral(u"ج.س")))
+                << name;
         }
         d->closeHost();
         settle();

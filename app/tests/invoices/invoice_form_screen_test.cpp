@@ -312,7 +312,7 @@ TEST_F(InvoiceFormScreenTest, AQuantityTypedWhileTheFormRedrawsKeepsItsTextAndCa
     EXPECT_EQ(quantity->text(), QStringLiteral("12"));
     EXPECT_EQ(quantity->cursorPosition(), 2);
     EXPECT_EQ(f.lines()->at(0).quantity, 12.0);
-    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), QStringLiteral("0.00 ج.س"));
+    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), ltrIsolated(QStringLiteral("0.00 ج.س")));
 
     // A product chosen by the program refreshes the open fields at once.
     auto* price = editCell<QLineEdit>(0, InvoiceLinesModel::unitPriceColumn);
@@ -321,7 +321,7 @@ TEST_F(InvoiceFormScreenTest, AQuantityTypedWhileTheFormRedrawsKeepsItsTextAndCa
     f.chooseProduct(0, f.products().productById(tabs->id));
     settle();
     EXPECT_EQ(price->text(), QStringLiteral("10.00"));
-    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), QStringLiteral("120.00 ج.س"));
+    EXPECT_EQ(part<QLabel>("grandTotalText")->text(), ltrIsolated(QStringLiteral("120.00 ج.س")));
 }
 
 TEST_F(InvoiceFormScreenTest, TheProductPickerTakesTheBestRankedProductOnEnter) {

@@ -3,8 +3,10 @@
 // kept, more rows read as the view scrolls, the figures, and "open" showing
 // the details at both widths.
 #include "core/models/paged_list.h"
+#include "core/theme/app_fonts.h"
 #include "core/widgets/desktop_data_widgets.h"
 #include "invoice_screens_fixture.h"
+#include "money_look_support.h"
 #include "painted_texts.h"
 #include "screenshot_support.h"
 #include "presentation/widgets/common/bottom_sheet.h"
@@ -285,6 +287,44 @@ TEST_F(InvoicesScreenTest, TheTableAndTheCardsWriteTheFiguresAlike) {
         EXPECT_EQ(plain(card.data(card_roles::trailing).toString()), QString::fromUtf8(c.amount));
         EXPECT_TRUE(plain(card.data(card_roles::trailingNote).toString()).endsWith(QString::fromUtf8(c.paid)))
             << card.data(card_roles::trailingNote).toString().toStdString();
+    }
+}
+
+// Every figure of the list draws its currency label to the right of the
+// figure, in Arabic too: the table's amount and paid cells, the figures over
+// the table, a card's total and its paid note.
+TEST_F(InvoicesScreenTest, EveryFigureDrawsItsLabelRightOfIt) {
+    withRole(AppRole::owner);
+    const Invoice sold = sell(customer(QStringLiteral("Amna")), {1330.25});
+    pay(sold, 200);
+    for (const MoneyLook& look : moneyLooks()) {
+        SCOPED_TRACE(look.suffix.toStdString());
+        InvoicesScreen* s = openAt(QStringLiteral("/invoices"), look.width, look.locale);
+        ASSERT_TRUE(s);
+        const QString& symbol = look.symbol;
+        if (s->isDesktop()) {
+            ASSERT_TRUE(waitUntil([&] { return showing(s, "figureSales"); }));
+            for (const char* figure : {"figureSalesValue", "figureUnpaidValue", "figurePurchasesValue"})
+                EXPECT_TRUE(currencyDrawnRightOfFigure(in<QLabel>(s, figure), symbol)) << figure;
+            QTableView* table = s->findChild<DataTableView*>()->view();
+            ASSERT_EQ(table->model()->rowCount(), 1);
+            const auto cells = moneyCells(table, 0, symbol);
+            EXPECT_EQ(cells.size(), 2u) << "the amount and the part paid";
+            for (const QModelIndex& cell : cells)
+                EXPECT_TRUE(currencyDrawnRightOfFigure(table, cell, symbol)) << cell.data().toString().toStdString();
+        } else {
+            auto* cards = in<QListView>(s, "invoicesCards0");
+            ASSERT_TRUE(cards);
+            ASSERT_EQ(cards->model()->rowCount(), 1);
+            const QModelIndex card = cards->model()->index(0, 0);
+            QFont bold = AppFonts::font(TextStyle::titleSmall);
+            bold.setBold(true);
+            EXPECT_TRUE(currencyDrawnRightOfFigure(card.data(card_roles::trailing).toString(), symbol, bold,
+                                                   cards->layoutDirection()));
+            EXPECT_TRUE(currencyDrawnRightOfFigure(card.data(card_roles::trailingNote).toString(), symbol,
+                                                   AppFonts::font(TextStyle::labelSmall), cards->layoutDirection()));
+        }
+        saveScreenshot(host->grab().toImage(), QStringLiteral("invoices_money_") + look.suffix);
     }
 }
 

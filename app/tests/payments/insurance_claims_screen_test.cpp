@@ -4,6 +4,7 @@
 // and cheque with their accounts, prefills and refusals, on a desktop and a
 // narrow window.
 #include "core/localization/app_text.h"
+#include "money_look_support.h"
 #include "payments_fixture.h"
 #include "presentation/screens/payments/insurance_claims_parts.h"
 #include "presentation/screens/payments/insurance_claims_screen.h"
@@ -384,11 +385,12 @@ TEST_F(InsuranceClaimsScreenTest, InEnglishEveryLookedUpTextDatesAndCountsReadIn
         ASSERT_TRUE(s);
         EXPECT_EQ(plain(s->findChild<QLabel*>(QStringLiteral("claimsPatientsCardSubtitle"))->text()),
                   c.insurers);
-        // "8000 ج.س" reads in the screen's direction: alone in its label, the
-        // Arabic symbol would turn an English card's amount around.
+        // An amount carries its label to the right of the figure in both
+        // languages, the Arabic symbol too.
         for (const char* card : {"claimsOwedCardValue", "claimsCoverageCardValue", "claimsPatientsCardValue"})
-            EXPECT_EQ(s->findChild<QLabel*>(QString::fromLatin1(card))->text().isRightToLeft(),
-                      c.locale.textDirection() == Qt::RightToLeft)
+            EXPECT_TRUE(currencyDrawnRightOfFigure(s->findChild<QLabel*>(QString::fromLatin1(card)),
+                                                   c.locale.language() == QLocale::English ? QStringLiteral("SDG")
+                                                                                           : QStringLiteral(u"ج.س")))
                 << card;
         // The date column in Western digits in both languages.
         QAbstractItemModel* rows = s->findChild<QTableView*>()->model();

@@ -280,23 +280,23 @@ TEST_F(DailySummaryTest, TheScreenShowsEachSectionOfTheDay) {
     ASSERT_TRUE(shown());
     EXPECT_EQ(text("dayTitleText"), QStringLiteral("اليوم"));
     EXPECT_EQ(text("dayTitleDate"), QStringLiteral(u"الاثنين، 10 مارس 2025"));
-    EXPECT_EQ(text("summaryAmount", named("revenueCard")), QStringLiteral(u"500.00 ج.س"));
-    EXPECT_EQ(text("summaryAmount", named("expenseCard")), QStringLiteral(u"365.00 ج.س"));
+    EXPECT_EQ(text("summaryAmount", named("revenueCard")), ltrIsolated(QStringLiteral(u"500.00 ج.س")));
+    EXPECT_EQ(text("summaryAmount", named("expenseCard")), ltrIsolated(QStringLiteral(u"365.00 ج.س")));
     EXPECT_EQ(text("netTitle"), QStringLiteral("صافي الربح"));
-    EXPECT_EQ(text("netAmount"), QStringLiteral(u"135.00 ج.س"));
+    EXPECT_EQ(text("netAmount"), ltrIsolated(QStringLiteral(u"135.00 ج.س")));
     EXPECT_EQ(text("transactionsHeading"), QStringLiteral("المعاملات (7)"));
     EXPECT_EQ(named("transactionsCard")->findChildren<QWidget*>(QStringLiteral("transactionTile")).size(), 7);
     const auto stock = named("stockCard")->findChildren<QWidget*>(QStringLiteral("stockLine"));
     ASSERT_EQ(stock.size(), 2);
     EXPECT_EQ(text("tileTitle", stock[1]), QStringLiteral(u"شاي: ") + ltrIsolated(QStringLiteral("-2.5")));
     EXPECT_TRUE(text("tileSubtitle", stock[1]).endsWith(QStringLiteral(u" - كيس ممزق")));
-    EXPECT_EQ(text("debtAmount", named("withdrawnRow")), QStringLiteral(u"10.00 ج.س"));
+    EXPECT_EQ(text("debtAmount", named("withdrawnRow")), ltrIsolated(QStringLiteral(u"10.00 ج.س")));
     EXPECT_EQ(text("tileTitle", named("rateTile")), QStringLiteral(u"USD → SDG"));
     EXPECT_EQ(text("tileTrailing", named("rateTile")), QStringLiteral("600.5"));
-    EXPECT_EQ(text("debtAmount", named("collectedRow")), QStringLiteral(u"200.00 ج.س"));
-    EXPECT_EQ(text("debtAmount", named("paidRow")), QStringLiteral(u"175.00 ج.س"));
+    EXPECT_EQ(text("debtAmount", named("collectedRow")), ltrIsolated(QStringLiteral(u"200.00 ج.س")));
+    EXPECT_EQ(text("debtAmount", named("paidRow")), ltrIsolated(QStringLiteral(u"175.00 ج.س")));
     EXPECT_EQ(text("debtAmount", named("cashNetRow")),
-              ltrIsolated(QStringLiteral("25.00")) + QStringLiteral(u" ج.س"));
+              ltrIsolated(QStringLiteral(u"25.00 ج.س")));
 
     // A write of the day shows at once, in place.
     {
@@ -304,7 +304,7 @@ TEST_F(DailySummaryTest, TheScreenShowsEachSectionOfTheDay) {
         sell(60, QDateTime(kDay, QTime(17, 0)));
     }
     ASSERT_TRUE(waitUntil([&] { return text("transactionsHeading") == QStringLiteral("المعاملات (8)"); }));
-    EXPECT_EQ(text("summaryAmount", named("revenueCard")), QStringLiteral(u"560.00 ج.س"));
+    EXPECT_EQ(text("summaryAmount", named("revenueCard")), ltrIsolated(QStringLiteral(u"560.00 ج.س")));
 }
 
 TEST_F(DailySummaryTest, AQuietDayAndADayAtALoss) {
@@ -319,7 +319,7 @@ TEST_F(DailySummaryTest, AQuietDayAndADayAtALoss) {
     ASSERT_TRUE(shown());
     // Today, the 11th: nothing happened.
     EXPECT_EQ(text("netTitle"), QStringLiteral("صافي الربح"));
-    EXPECT_EQ(text("netAmount"), QStringLiteral(u"0.00 ج.س"));
+    EXPECT_EQ(text("netAmount"), ltrIsolated(QStringLiteral(u"0.00 ج.س")));
     EXPECT_NE(named("transactionsEmpty"), nullptr);
     for (const char* absent : {"stockHeading", "ratesHeading", "debtsHeading", "transactionsHeading"})
         EXPECT_EQ(named(absent), nullptr) << absent;
@@ -329,7 +329,7 @@ TEST_F(DailySummaryTest, AQuietDayAndADayAtALoss) {
     EXPECT_EQ(text("dayTitleText"), QStringLiteral(u"الاثنين، 10 مارس 2025"));
     EXPECT_FALSE(named<QLabel>("dayTitleDate")->isVisible());
     EXPECT_EQ(text("netTitle"), QStringLiteral("صافي الخسارة"));
-    EXPECT_EQ(text("netAmount"), QStringLiteral(u"90.00 ج.س"));
+    EXPECT_EQ(text("netAmount"), ltrIsolated(QStringLiteral(u"90.00 ج.س")));
 }
 
 TEST_F(DailySummaryTest, TheDayStepsByCalendarDayAcrossSummerTime) {

@@ -3,6 +3,7 @@
 #include "presentation/screens/accounts/account_detail_screen.h"
 #include "date_format/date_pattern.h"
 
+#include "core/localization/stored_texts.h"
 #include "core/services/pdf_service/pdf_progress.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/freed_memory.h"
@@ -205,7 +206,7 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
          2},
         {lookedUp(locale, QStringLiteral(u"البيان")),
          [locale](const StatementRow& r) {
-             QString text = isolatedLtrRuns(r.description);
+             QString text = isolatedLtrRuns(storedText(locale, r.description));
              if (r.kind == StatementRow::Kind::opening)
                  text = lookedUp(locale, QStringLiteral(u"الرصيد الافتتاحي"));
              else if (r.kind == StatementRow::Kind::closing)

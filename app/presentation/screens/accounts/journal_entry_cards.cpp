@@ -1,6 +1,7 @@
 // Painting the journal entry cards and the list that holds them.
 #include "presentation/screens/accounts/journal_entry_cards.h"
 
+#include "core/localization/stored_texts.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_icons.h"
 #include "core/theme/theme_colors.h"
@@ -113,7 +114,8 @@ class EntryCardDelegate final : public QStyledItemDelegate {
         if (described)
             // Isolated, so an Arabic description reads the same on an English screen.
             line(descriptionFont(), text,
-                 QChar(0x2068) + elidedWithWholeCodes(*entry.description, descriptionMetrics, area.width()) +
+                 QChar(0x2068) +
+                     elidedWithWholeCodes(storedText(_locale, *entry.description), descriptionMetrics, area.width()) +
                      QChar(0x2069));
         line(dateFont(), withOpacity(text, 0.6), entryDate(entry.transactionDate));
         p->restore();
@@ -133,7 +135,7 @@ EntryCardModel* newEntryCardModel(const QLocale& locale, QObject* parent) {
                                     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
                                         return entryTitle(entry, locale);
                                     if (role == Qt::ToolTipRole && entry.description)
-                                        return *entry.description;
+                                        return storedText(locale, *entry.description);
                                     return {};
                                 }}},
                               parent);

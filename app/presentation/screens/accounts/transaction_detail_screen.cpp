@@ -3,6 +3,7 @@
 #include "presentation/screens/accounts/transaction_detail_screen.h"
 
 #include "core/localization/app_text.h"
+#include "core/localization/stored_texts.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "database/app_database.h"
@@ -194,7 +195,7 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     fact(lookedUp(_context.locale, QStringLiteral(u"المجموع")),
          grouped2(totalDebit) + QStringLiteral(" / ") + grouped2(totalCredit), QStringLiteral("factTotal"));
     if (entry.description && !entry.description->isEmpty())
-        fact(lookedUp(_context.locale, QStringLiteral(u"البيان")), isolatedLtrRuns(*entry.description),
+        fact(lookedUp(_context.locale, QStringLiteral(u"البيان")), isolatedLtrRuns(storedText(_context.locale, *entry.description)),
              QStringLiteral("factDescription"));
     if (entry.reference && !entry.reference->isEmpty())
         fact(lookedUp(_context.locale, QStringLiteral(u"المرجع")), *entry.reference,
@@ -243,7 +244,7 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
                 styledLabel(lookedUp(_context.locale, QStringLiteral(u"رمز الحساب: ")) + account->code,
                             TextStyle::bodySmall, cell, mutedTextColor(cell), QStringLiteral("lineCode")));
         if (line.description && !line.description->isEmpty())
-            lines->addWidget(styledLabel(isolatedLtrRuns(*line.description), TextStyle::bodySmall, cell, mutedTextColor(cell),
+            lines->addWidget(styledLabel(isolatedLtrRuns(storedText(_context.locale, *line.description)), TextStyle::bodySmall, cell, mutedTextColor(cell),
                                          QStringLiteral("lineNote")));
         grid->addWidget(cell, row, 0);
         grid->addWidget((styledLabel(amountText(line.debit), TextStyle::bodyMedium, table, QColor(),

@@ -3,6 +3,7 @@
 #include "presentation/screens/accounts/transactions_screen.h"
 
 #include "core/localization/app_message.h"
+#include "core/localization/stored_texts.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
@@ -186,8 +187,9 @@ QWidget* TransactionsScreen::buildDesktop() {
         {lookedUp(_context.locale, QStringLiteral(u"التاريخ")),
          [](const Transaction& t) { return AdaptiveCell{.text = entryDate(t.transactionDate)}; }, 2},
         {lookedUp(_context.locale, QStringLiteral(u"الوصف")),
-         [](const Transaction& t) {
-             return AdaptiveCell{.text = t.description && !t.description->isEmpty() ? isolatedLtrRuns(*t.description)
+         [locale = _context.locale](const Transaction& t) {
+             return AdaptiveCell{.text = t.description && !t.description->isEmpty()
+                                             ? isolatedLtrRuns(storedText(locale, *t.description))
                                                                                     : QStringLiteral("-")};
          },
          3},

@@ -31,7 +31,7 @@ std::optional<ContactListDelegate::NetLine> ContactListDelegate::netLine(const C
         return std::nullopt;
     const bool owesUs = net > 0;
     const QString label = AppText::of(locale, owesUs ? QStringLiteral("عليه:") : QStringLiteral("له:"));
-    return NetLine{label + u' ' + formatMoneyWithSymbol(locale, currency, owesUs ? net : -net), owesUs};
+    return NetLine{label + u' ' + moneyOnScreen(locale, currency, owesUs ? net : -net), owesUs};
 }
 
 QSize ContactListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {

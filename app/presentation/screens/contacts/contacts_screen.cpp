@@ -56,7 +56,7 @@ QTabBar* contactsTabBar(const QLocale& l, const QString& name, QWidget* parent) 
 
 AdaptiveCell moneyCell(double amount, const QString& currency, const QColor& color, const QLocale& locale) {
     if (amount > 0)
-        return {.text = formatMoneyWithSymbol(locale, currency, amount), .color = color, .bold = true};
+        return {.text = moneyOnScreen(locale, currency, amount), .color = color, .bold = true};
     return {.text = QStringLiteral("-")};
 }
 

@@ -148,7 +148,7 @@ void DebtCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     QFont amountFont = AppFonts::font(TextStyle::titleMedium);
     amountFont.setWeight(QFont::Bold);
     amountFont.setStrikeOut(paid);
-    const QString amount = ownDirectionIsolated(formatMoneyWithSymbol(_locale, d.currency, d.remainingAmount));
+    const QString amount = moneyOnScreen(_locale, d.currency, d.remainingAmount);
     const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(amount) + 4;
     p->setFont(amountFont);
     p->setPen(paid ? colors.mutedText : side);

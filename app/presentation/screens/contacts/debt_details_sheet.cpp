@@ -40,8 +40,8 @@ BottomSheet* showDebtDetailsSheet(QWidget* over, const DebtListRow& row) {
         body->addLayout(row);
     };
     line(QStringLiteral("جهة الاتصال"), row.contact ? row.contact->name : QStringLiteral("غير معروف"), QStringLiteral("sheetContact"));
-    line(QStringLiteral("المبلغ الأصلي"), formatMoneyWithSymbol(QLocale(), d.currency, d.originalAmount), QStringLiteral("sheetOriginal"));
-    line(QStringLiteral("المبلغ المتبقي"), formatMoneyWithSymbol(QLocale(), d.currency, d.remainingAmount), QStringLiteral("sheetRemaining"),
+    line(QStringLiteral("المبلغ الأصلي"), moneyOnScreen(QLocale(), d.currency, d.originalAmount), QStringLiteral("sheetOriginal"));
+    line(QStringLiteral("المبلغ المتبقي"), moneyOnScreen(QLocale(), d.currency, d.remainingAmount), QStringLiteral("sheetRemaining"),
          d.status == u"paid" ? contact_colors::green() : contact_colors::red(), true);
     if (d.description)
         line(QStringLiteral("الوصف"), *d.description, QStringLiteral("sheetDescription"));

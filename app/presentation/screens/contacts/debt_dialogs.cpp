@@ -395,7 +395,7 @@ RecordPaymentDialog::RecordPaymentDialog(const ScreenContext& context, QWidget* 
     const Debt& d = _row.debt;
     QVBoxLayout* col = formColumn();
     QWidget* body = col->parentWidget();
-    const QString remaining = ownDirectionIsolated(formatMoneyWithSymbol(_context.locale, d.currency, d.remainingAmount));
+    const QString remaining = moneyOnScreen(_context.locale, d.currency, d.remainingAmount);
     col->addWidget(styledLabel(AppText::of(_context.locale, QStringLiteral("المبلغ المتبقي: ")) + remaining,
                                TextStyle::titleSmall, body, QColor(), QStringLiteral("remainingLine")));
     _amount =

@@ -239,7 +239,7 @@ void DebtsScreen::onTotals() {
                                    : AppText::of(_context.locale, QStringLiteral("إجمالي ما عليك")),
                         TextStyle::bodyMedium, card, mutedTextColor(card), QStringLiteral("summaryLabel")));
         QLabel* amount = styledLabel(
-            formatMoneyWithSymbol(_context.locale, _currency, total),
+            moneyOnScreen(_context.locale, _currency, total),
             TextStyle::headlineSmall, card, color, QStringLiteral("summaryAmount"));
         QFont f = amount->font();
         f.setWeight(QFont::Bold);

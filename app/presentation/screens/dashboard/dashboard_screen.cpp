@@ -308,7 +308,7 @@ void DashboardScreen::rebuildBody() {
         s.quickActions = new QuickActionsRow(items, primaryColor(this), run);
     if (!state.chartData.empty())
         s.revenueChart =
-            new RevenueExpenseChart(monthlyDataFrom(state.chartData), _currency, nullptr, _locale);
+            new RevenueExpenseChart(monthlyDataFrom(state.chartData, _locale), _currency, nullptr, _locale);
     if (!state.expenses.empty())
         s.expensePie = new ExpensePieChart(expenseCategoriesFrom(state.expenses, _locale), nullptr, _locale);
     s.alerts = _alertsHolder;

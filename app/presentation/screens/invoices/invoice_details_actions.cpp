@@ -88,7 +88,7 @@ void InvoiceDetailsSheet::buildPayments(QVBoxLayout* column, const InvoiceWithLi
         row->setContentsMargins(12, 8, 12, 8);
         auto* texts = new QVBoxLayout();
         auto* amount =
-            styledLabel(formatMoneyWithSymbol(_context.locale, w.invoice.currency, p.amount), TextStyle::bodyMedium, card);
+            styledLabel(moneyOnScreen(_context.locale, w.invoice.currency, p.amount), TextStyle::bodyMedium, card);
         QFont bold = amount->font();
         bold.setWeight(QFont::Bold);
         amount->setFont(bold);

@@ -227,7 +227,7 @@ QFuture<void> InvoiceDetailsSheet::reversePayment(DebtPayment payment) {
     QFuture<std::optional<QString>> asking =
         askReason(front(), QStringLiteral("reversePaymentDialog"), tr(QStringLiteral("عكس الدفعة")),
                   tr(QStringLiteral("سيتم إنشاء قيد عكس للدفعة بمبلغ ")) +
-                      ownDirectionIsolated(formatMoneyWithSymbol(_context.locale, invoice.currency, payment.amount)) +
+                      moneyOnScreen(_context.locale, invoice.currency, payment.amount) +
                       tr(QStringLiteral(" ثم إعادة فتح الرصيد على الفاتورة.")),
                   tr(QStringLiteral("سبب عكس الدفعة")), tr(QStringLiteral("تأكيد")), tr(QStringLiteral("إلغاء")));
     const std::optional<QString> reason = co_await asking;

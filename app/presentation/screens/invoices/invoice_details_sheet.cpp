@@ -246,7 +246,7 @@ void InvoiceDetailsSheet::buildContents(QVBoxLayout* column, const InvoiceWithLi
     using namespace invoice_details_detail;
     QWidget* parent = column->parentWidget();
     const Invoice& i = w.invoice;
-    const auto money = [&](double amount) { return formatMoneyWithSymbol(_context.locale, i.currency, amount); };
+    const auto money = [&](double amount) { return moneyOnScreen(_context.locale, i.currency, amount); };
     const bool sale = isSalesInvoiceType(i.invoiceType), isReturn = isReturnInvoiceType(i.invoiceType);
 
     // Header: number, kind line, status chip.

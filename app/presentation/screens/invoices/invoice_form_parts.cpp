@@ -62,7 +62,7 @@ QFrame* card(AppIcon icon, const QString& title, const QString& objectName, QVBo
 }
 
 QString money(const InvoiceFormController& form, double amount) {
-    return formatMoneyWithSymbol(form.locale(), form.currency(), amount);
+    return moneyOnScreen(form.locale(), form.currency(), amount);
 }
 
 bool offersTypeChoice(const InvoiceFormController& form, const ScreenContext& context) {

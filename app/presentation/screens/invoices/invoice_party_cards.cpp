@@ -311,8 +311,8 @@ void InvoiceInsuranceCard::refresh() {
     _field->setChosenLabel(insurer ? isolatedLtrRuns(InvoiceContactChoices::labelOf(*insurer)) : QString());
     invoice_form::showText(_coverage, _form.coverageText());
     invoice_form::showText(_claim, _form.claimReferenceText());
-    _coverageAmount->setText(formatMoneyWithSymbol(_locale, _form.currency(), _form.coverageAmount()));
-    _patientAmount->setText(formatMoneyWithSymbol(_locale, _form.currency(), _form.patientShare()));
+    _coverageAmount->setText(moneyOnScreen(_locale, _form.currency(), _form.coverageAmount()));
+    _patientAmount->setText(moneyOnScreen(_locale, _form.currency(), _form.patientShare()));
     showState(_state, _form.contacts());
 }
 

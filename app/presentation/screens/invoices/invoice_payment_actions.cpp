@@ -236,7 +236,7 @@ QFuture<void> SheetInvoicePaymentActions::verifyBankakTransfer(InvoiceDetailsShe
     paymentRecorded(c);
     if (over)
         SnackBar::show(over, {AppText::of(locale, QStringLiteral("تم تسجيل دفعة ")) +
-                                  ownDirectionIsolated(formatMoneyWithSymbol(locale, transfer.currency, transfer.amount)) +
+                                  moneyOnScreen(locale, transfer.currency, transfer.amount) +
                                   AppText::of(locale, QStringLiteral(" من تحويل بنكك")),
                               MessageTone::success, 2000});
 }

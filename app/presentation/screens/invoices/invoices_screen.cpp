@@ -144,10 +144,10 @@ PagedList<InvoiceListRow>* InvoicesScreen::makeList() {
                   return invoiceKindColor(i.invoiceType);
               // The figures read as the wide table reads them.
               case card_roles::trailing:
-                  return formatMoneyWithSymbol(locale, i.currency, i.totalAmount);
+                  return moneyOnScreen(locale, i.currency, i.totalAmount);
               case card_roles::trailingNote:
                   return i.paidAmount > 0 && i.paidAmount < i.totalAmount
-                             ? QVariant(paidWord + u' ' + formatMoneyWithSymbol(locale, i.currency, i.paidAmount))
+                             ? QVariant(paidWord + u' ' + moneyOnScreen(locale, i.currency, i.paidAmount))
                              : QVariant();
               case card_roles::trailingNoteColor:
                   return kPaidOrange;

@@ -79,7 +79,7 @@ QWidget* statCard(const QString& objectName, AppIcon icon, const QColor& color, 
 void setStat(QWidget* card, const QString& label, double amount, const QLocale& locale, const QString& currency) {
     card->findChild<QLabel*>(card->objectName() + QStringLiteral("Label"))->setText(label);
     card->findChild<QLabel*>(card->objectName() + QStringLiteral("Value"))
-        ->setText(formatMoneyWithSymbol(locale, currency, amount));
+        ->setText(moneyOnScreen(locale, currency, amount));
 }
 
 // A strip that scrolls sideways when its pane is narrower than it (a split
@@ -210,13 +210,13 @@ QWidget* InvoicesScreen::buildDesktop() {
     // The figures read as the narrow cards read them.
     columns.push_back({tr(QStringLiteral("المبلغ")), [locale](const InvoiceListRow& r) {
                            return AdaptiveCell{
-                               .text = formatMoneyWithSymbol(locale, r.currency, r.totalAmount),
+                               .text = moneyOnScreen(locale, r.currency, r.totalAmount),
                                .color = isSalesInvoiceType(r.invoiceType) ? kFigureGreen : kFigureRed,
                                .bold = true};
                        }});
     columns.push_back({tr(QStringLiteral("المدفوع")), [locale](const InvoiceListRow& r) {
                            return AdaptiveCell{
-                               .text = formatMoneyWithSymbol(locale, r.currency, r.paidAmount)};
+                               .text = moneyOnScreen(locale, r.currency, r.paidAmount)};
                        }});
     columns.push_back({tr(QStringLiteral("الحالة")), [locale](const InvoiceListRow& r) {
                            return AdaptiveCell{.text = invoiceStatusChipText(r.status, locale),

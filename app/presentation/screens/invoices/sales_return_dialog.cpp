@@ -135,7 +135,7 @@ QString SalesReturnDialog::tr(const QString& text) const {
 }
 
 QString SalesReturnDialog::money(double amount) const {
-    return formatMoneyWithSymbol(_context.locale, _invoice.currency, amount);
+    return moneyOnScreen(_context.locale, _invoice.currency, amount);
 }
 
 void SalesReturnDialog::load() {

@@ -83,7 +83,7 @@ Qt::Alignment leading(Qt::LayoutDirection dir) {
 } // namespace claims_parts_detail
 
 QString claimMoney(double amount, const QLocale& locale) {
-    return formatMoneyWithSymbol(locale, QStringLiteral("SDG"), amount);
+    return moneyOnScreen(locale, QStringLiteral("SDG"), amount);
 }
 
 QString claimDate(const QDateTime& date) {

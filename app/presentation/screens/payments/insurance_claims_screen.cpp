@@ -323,12 +323,8 @@ void InsuranceClaimsScreen::showSummary(bool known) {
         return;
     }
     const InsuranceClaimsSummary& s = _claims.summary();
-    // A left-to-right screen keeps "8000 ج.س" in that order; left alone, the
-    // Arabic symbol would turn a label holding only the amount right to left.
     const bool ltr = _context.locale.textDirection() == Qt::LeftToRight;
-    const auto money = [ltr, locale = _context.locale](double amount) {
-        return ltr ? ltrIsolated(claimMoney(amount, locale)) : claimMoney(amount, locale);
-    };
+    const auto money = [locale = _context.locale](double amount) { return claimMoney(amount, locale); };
     const auto name = [ltr](const QString& n) { return ltr ? ltrIsolated(n) : n; };
     flow->addWidget(claimSummaryCard(AppIcon::receiptLong, claim_colors::blue(),
                                      tr(QStringLiteral("إجمالي المطالبات")), QString::number(s.claimCount),

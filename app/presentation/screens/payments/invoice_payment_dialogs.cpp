@@ -37,7 +37,7 @@ const QString kAboveChosenPart = QStringLiteral("المبلغ أكبر من ال
 // direction: a Latin code ("4000 SDG") is isolated left to right, an Arabic
 // symbol ("4000 ج.س") reads right to left as it stands.
 QString moneyInText(const QString& currency, double amount) {
-    return ownDirectionIsolated(formatMoneyWithSymbol(QLocale(), currency, amount));
+    return moneyOnScreen(QLocale(), currency, amount);
 }
 
 // A drop-down of the payers with nothing chosen; the payer's name stays plain text.

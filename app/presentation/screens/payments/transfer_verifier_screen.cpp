@@ -43,7 +43,7 @@ namespace transfer_verifier_detail {
 const QString kPound = QStringLiteral("ج.س");
 
 QString pounds(double amount, const QLocale& locale) {
-    return formatMoneyWithSymbol(locale, QStringLiteral("SDG"), amount);
+    return moneyOnScreen(locale, QStringLiteral("SDG"), amount);
 }
 
 // A grey label 100 wide, then the value in medium weight (stored text stays plain).

@@ -266,7 +266,7 @@ void CounterDialogs::showSaleUnitDialog(const PosCartItem& line) const {
         row->setObjectName(QStringLiteral("saleUnitOption_") + QString::number(i));
         const QString label = unitLabel ? unitLabel(option.unit) : option.unit;
         row->setText(label + QStringLiteral("  —  ") +
-                     ownDirectionIsolated(formatMoneyWithSymbol(locale, product.currency, option.price)));
+                     moneyOnScreen(locale, product.currency, option.price));
         row->setChecked(option.unit == line.saleUnit());
         QObject::connect(row, &QRadioButton::clicked, dialog, [self, line, option, dialog, row] {
             if (saleUnitExceedsStock(line, option)) {
@@ -357,7 +357,7 @@ void CounterDialogs::showProductDetails(const Product& product, std::function<vo
     };
     auto* figures = new QHBoxLayout();
     figures->addWidget(item("السعر",
-                            formatMoneyWithSymbol(locale, product.currency, unit.price),
+                            moneyOnScreen(locale, product.currency, unit.price),
                             QStringLiteral("detailsPrice")),
                        1);
     if (product.trackInventory)

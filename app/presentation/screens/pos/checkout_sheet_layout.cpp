@@ -307,7 +307,7 @@ void CheckoutSheet::rebuildQuickAmounts() {
 
 void CheckoutSheet::refresh() {
     const double grand = _cart.grandTotal();
-    _amountDueLabel->setText(formatMoneyWithSymbol(_locale, _currency, grand));
+    _amountDueLabel->setText(moneyOnScreen(_locale, _currency, grand));
 
     _insuranceSection->setVisible(insuranceAvailable());
     {
@@ -316,8 +316,8 @@ void CheckoutSheet::refresh() {
     }
     _insuranceDetails->setVisible(_insuranceEnabled);
     _insurers->setSelected(_selectedInsurerId);
-    _coverageAmountLabel->setText(formatMoneyWithSymbol(_locale, _currency, coverageAmount()));
-    _patientCopayLabel->setText(formatMoneyWithSymbol(_locale, _currency, patientCopay()));
+    _coverageAmountLabel->setText(moneyOnScreen(_locale, _currency, coverageAmount()));
+    _patientCopayLabel->setText(moneyOnScreen(_locale, _currency, patientCopay()));
 
     for (QPushButton* chip : _methodChips) {
         const bool selected = chip->property("method").toString() == _paymentMethod;
@@ -332,10 +332,10 @@ void CheckoutSheet::refresh() {
     const double change = calculateChange();
     const double missing = shortfall();
     _changeBox->setVisible(change > 0.0);
-    _changeAmount->setText(formatMoneyWithSymbol(_locale, _currency, change));
+    _changeAmount->setText(moneyOnScreen(_locale, _currency, change));
     _shortfallBox->setVisible(change <= 0.0 && missing > 0.0);
     _amountUnreadable->setVisible(_paymentMethod == pos_payment::cash && amountUnreadable());
-    _shortfallAmount->setText(formatMoneyWithSymbol(_locale, _currency, missing));
+    _shortfallAmount->setText(moneyOnScreen(_locale, _currency, missing));
 
     const bool enabled = canComplete();
     _completeButton->setEnabled(enabled);

@@ -435,7 +435,7 @@ void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect, const
     }
     QString price = formatMoney(product.currency, unit.price);
     if (product.currency != _look.screenCurrency)
-        price = ownDirectionIsolated(formatMoneyWithSymbol(_look.locale, product.currency, unit.price));
+        price = moneyOnScreen(_look.locale, product.currency, unit.price);
     p.setPen(c.onSurface);
     const QRect priceRect = QStyle::visualRect(dir, text, QRect(text.left(), y, priceWidth, priceHeight));
     // A price the badge leaves too little room for (a phone's narrow card)

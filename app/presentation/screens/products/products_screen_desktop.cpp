@@ -263,7 +263,7 @@ void ProductsScreen::showFigures() {
     if (showValue)
         products_desktop_detail::setFigure(
             chip("figureStockValue"), tr(QStringLiteral("قيمة المخزون")),
-            formatMoneyWithSymbol(_context.locale, shownCompanyCurrency(c), value.value()));
+            moneyOnScreen(_context.locale, shownCompanyCurrency(c), value.value()));
 }
 
 void ProductsScreen::buildTable() {
@@ -296,10 +296,10 @@ void ProductsScreen::buildTable() {
     });
     const QLocale locale = _context.locale;
     add(tr(QStringLiteral("السعر")), [locale](const Product& p) {
-        return AdaptiveCell{.text = formatMoneyWithSymbol(locale, p.currency, p.unitPrice), .bold = true};
+        return AdaptiveCell{.text = moneyOnScreen(locale, p.currency, p.unitPrice), .bold = true};
     });
     add(tr(QStringLiteral("التكلفة")), [locale](const Product& p) {
-        return AdaptiveCell{.text = p.costPrice > 0 ? formatMoneyWithSymbol(locale, p.currency, p.costPrice)
+        return AdaptiveCell{.text = p.costPrice > 0 ? moneyOnScreen(locale, p.currency, p.costPrice)
                                                     : QStringLiteral("-")};
     });
     // The stock badge, then the row's own stock in and out (the roles that may change a product).

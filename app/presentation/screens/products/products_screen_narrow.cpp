@@ -127,7 +127,7 @@ class ProductCardDelegate final : public QStyledItemDelegate {
             QRect(text.left(), text.top(), text.width(), text.height() / 2), int(lead | Qt::AlignVCenter),
             QFontMetrics(title).elidedText(productDisplayName(p), Qt::ElideRight, text.width()));
         // Price and code each keep their own left-to-right order in a right-to-left line.
-        QStringList details = {ownDirectionIsolated(formatMoneyWithSymbol(_locale, p.currency, p.unitPrice))};
+        QStringList details = {moneyOnScreen(_locale, p.currency, p.unitPrice)};
         if (p.code && !p.code->isEmpty())
             details << ltrIsolated(*p.code);
         painter->setFont(small);

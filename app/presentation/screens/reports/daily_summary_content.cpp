@@ -278,11 +278,10 @@ QWidget* dailySummaryContent(const DailySummaryData& data, const QLocale& locale
             rows->addWidget(debtRow(QStringLiteral("تم سداده"),
                                     moneyWithSymbol(data.currency, data.debtsPaid, locale), false,
                                     QStringLiteral("paidRow"), card, locale));
-        // Less out than in, or more: the sign stays before its digits in an Arabic line.
+        // Less out than in, or more: the sign stays before its digits, the
+        // label after them, in an Arabic line too.
         const double net = data.debtsCollected - data.debtsPaid;
-        rows->addWidget(debtRow(QStringLiteral("صافي حركة النقدية"),
-                                ltrIsolated(formatMoney(data.currency, net)) + u' ' +
-                                    currencySymbolIn(locale, data.currency),
+        rows->addWidget(debtRow(QStringLiteral("صافي حركة النقدية"), moneyWithSymbol(data.currency, net, locale),
                                 net >= 0, QStringLiteral("cashNetRow"), card, locale));
         column->addWidget(card);
     }

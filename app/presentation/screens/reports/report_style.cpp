@@ -100,7 +100,7 @@ QLabel* reportLabel(const QString& text, int pixelSize, int weight, const QColor
 }
 
 QString moneyWithSymbol(const QString& currency, double amount, const QLocale& locale) {
-    return formatMoneyWithSymbol(locale, currency, amount);
+    return moneyOnScreen(locale, currency, amount);
 }
 
 QString reportAmount(double amount) {

@@ -243,12 +243,12 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
 
     // 2. The sale price, 3. cost and margin.
     layout->addWidget(figureBox(tr(QStringLiteral("سعر البيع")),
-                                formatMoneyWithSymbol(_context.locale, p.currency, p.unitPrice), kGreen,
+                                moneyOnScreen(_context.locale, p.currency, p.unitPrice), kGreen,
                                 QStringLiteral("panelPrice"), TextStyle::headlineSmall, panel));
     if (const auto margin = desktopMargin(p)) {
         auto* pair = new QHBoxLayout();
         pair->addWidget(figureBox(tr(QStringLiteral("التكلفة")),
-                                  formatMoneyWithSymbol(_context.locale, p.currency, p.costPrice), QColor(),
+                                  moneyOnScreen(_context.locale, p.currency, p.costPrice), QColor(),
                                   QStringLiteral("panelCost"), TextStyle::titleMedium, panel),
                         1);
         pair->addWidget(figureBox(tr(QStringLiteral("الهامش")), margin->text,
@@ -272,11 +272,11 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
         tile(AppIcon::straighten, "وحدة الصرف", *line, "tileDispensing");
     if (p.dispensingUnitPrice && *p.dispensingUnitPrice > 0)
         tile(AppIcon::attachMoney, "سعر وحدة الصرف",
-             formatMoneyWithSymbol(_context.locale, p.currency, *p.dispensingUnitPrice), "tileDispensingPrice");
+             moneyOnScreen(_context.locale, p.currency, *p.dispensingUnitPrice), "tileDispensingPrice");
     if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, labelled))
         tile(AppIcon::straighten, "وحدة العبوة", *line, "tilePack");
     if (p.packUnitPrice && *p.packUnitPrice > 0)
-        tile(AppIcon::attachMoney, "سعر العبوة", formatMoneyWithSymbol(_context.locale, p.currency, *p.packUnitPrice),
+        tile(AppIcon::attachMoney, "سعر العبوة", moneyOnScreen(_context.locale, p.currency, *p.packUnitPrice),
              "tilePackPrice");
     if (presentText(p.category))
         tile(AppIcon::label, "الفئة", *p.category, "tileCategory");

@@ -122,11 +122,11 @@ void ProductDetailScreen::fillPhone(const Product& p) {
     // 2. Prices.
     layout->addWidget(detailCard(tr(QStringLiteral("الأسعار")), &rows, body));
     rows->addWidget(detailInfoRow(AppIcon::attachMoney, tr(QStringLiteral("سعر البيع")),
-                                  formatMoneyWithSymbol(_context.locale, p.currency, p.unitPrice),
+                                  moneyOnScreen(_context.locale, p.currency, p.unitPrice),
                                   QStringLiteral("phonePrice")));
     if (const auto margin = phoneMargin(p)) {
         rows->addWidget(detailInfoRow(AppIcon::attachMoney, tr(QStringLiteral("سعر التكلفة")),
-                                      formatMoneyWithSymbol(_context.locale, p.currency, p.costPrice),
+                                      moneyOnScreen(_context.locale, p.currency, p.costPrice),
                                       QStringLiteral("phoneCost")));
         rows->addWidget(detailInfoRow(AppIcon::trendingUp, tr(QStringLiteral("هامش الربح")), margin->text,
                                       QStringLiteral("phoneMargin"),
@@ -175,12 +175,12 @@ void ProductDetailScreen::fillPhone(const Product& p) {
     if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, labelled))
         row(AppIcon::straighten, "وحدة الصرف", *line, "phoneDispensing");
     if (p.dispensingUnitPrice && *p.dispensingUnitPrice > 0)
-        row(AppIcon::attachMoney, "سعر وحدة الصرف", formatMoneyWithSymbol(_context.locale, p.currency, *p.dispensingUnitPrice),
+        row(AppIcon::attachMoney, "سعر وحدة الصرف", moneyOnScreen(_context.locale, p.currency, *p.dispensingUnitPrice),
             "phoneDispensingPrice");
     if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, labelled))
         row(AppIcon::straighten, "وحدة العبوة", *line, "phonePack");
     if (p.packUnitPrice && *p.packUnitPrice > 0)
-        row(AppIcon::attachMoney, "سعر العبوة", formatMoneyWithSymbol(_context.locale, p.currency, *p.packUnitPrice),
+        row(AppIcon::attachMoney, "سعر العبوة", moneyOnScreen(_context.locale, p.currency, *p.packUnitPrice),
             "phonePackPrice");
     if (presentText(p.category))
         row(AppIcon::label, "الفئة", *p.category, "phoneCategory");

@@ -80,7 +80,7 @@ class WarehouseItemDelegate final : public QStyledItemDelegate {
         painter->setFont(bold);
         painter->setPen(option.palette.color(QPalette::Text));
         painter->drawText(price.adjusted(0, 0, 0, -price.height() / 2), trail,
-                          ownDirectionIsolated(formatMoneyWithSymbol(_locale, item.currency, item.sellingPrice)));
+                          moneyOnScreen(_locale, item.currency, item.sellingPrice));
         QFont small = AppFonts::font(TextStyle::bodySmall);
         painter->setFont(small);
         painter->setPen(s.muted);

@@ -179,7 +179,7 @@ void CollectDialog::rebuildContent() {
     }
     col->addWidget(styledLabel(
         AppText::of(l, isReceivable() ? QStringLiteral("المستحق عليه") : QStringLiteral("المستحق له")) +
-            QStringLiteral(": ") + formatMoney(currency, owed()) + u' ' + symbolInLanguage(l, info.symbol),
+            QStringLiteral(": ") + moneyOnScreen(l, currency, owed()),
         TextStyle::titleSmall, _content, QColor(), QStringLiteral("owedLine")));
     col->addWidget(styledLabel(AppText::of(l, QStringLiteral("المبلغ")), TextStyle::labelLarge, _content));
     auto* amountRow = new QHBoxLayout();

@@ -195,6 +195,10 @@ QuickActionsRow::QuickActionsRow(const std::vector<DashboardQuickActionItem>& it
         auto* label = styledLabel(item.label, TextStyle::labelMedium, tile);
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
+        // A tile has no room to show its key, but the key works at this width
+        // as it does where the desktop row shows it.
+        if (item.shortcut)
+            tile->setProperty(kKeyHintProperty, *item.shortcut);
         tile->passClicksThroughChildren();
         QObject::connect(tile, &TappableFrame::tapped, tile, [run, item] { run(item); });
         row->addWidget(tile);

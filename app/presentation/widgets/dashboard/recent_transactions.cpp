@@ -3,6 +3,7 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/localization/stored_texts.h"
 #include "core/theme/theme_colors.h"
 #include "core/utils/bidi_text.h"
 #include "presentation/widgets/common/elided_label.h"
@@ -38,7 +39,7 @@ QWidget* transactionRow(const RecentTransaction& entry, const QString& currency,
     layout->addWidget(icon);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    auto* title = new ElidedLabel(entry.description, row);
+    auto* title = new ElidedLabel(storedText(locale, entry.description), row);
     title->setObjectName(QStringLiteral("recentEntryDescription"));
     title->setFont(AppFonts::font(TextStyle::bodyLarge));
     texts->addWidget(title);

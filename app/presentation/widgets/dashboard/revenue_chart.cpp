@@ -33,11 +33,17 @@ QWidget* legendItem(const QColor& color, const QString& text, QWidget* parent) {
 
 } // namespace
 
-std::vector<MonthlyData> monthlyDataFrom(const std::vector<MonthlyChartData>& chart) {
+std::vector<MonthlyData> monthlyDataFrom(const std::vector<MonthlyChartData>& chart, const QLocale& locale) {
     std::vector<MonthlyData> out;
     out.reserve(chart.size());
+    // English names short ("Oct"): a phone's chart has room for six of them,
+    // not for "September".
+    const bool english = languageCode(locale) == QStringLiteral("en");
+    static const QLocale englishNames(QLocale::English);
     for (const MonthlyChartData& m : chart)
-        out.push_back({m.monthLabel(), m.revenue, m.expenses});
+        out.push_back({english ? englishNames.standaloneMonthName(m.month.date().month(), QLocale::ShortFormat)
+                               : m.monthLabel(),
+                       m.revenue, m.expenses});
     return out;
 }
 

@@ -22,7 +22,8 @@ struct MonthlyData {
     bool operator==(const MonthlyData&) const = default;
 };
 
-std::vector<MonthlyData> monthlyDataFrom(const std::vector<MonthlyChartData>& chart);
+// Each month named in the interface's language ("مارس", "Mar").
+std::vector<MonthlyData> monthlyDataFrom(const std::vector<MonthlyChartData>& chart, const QLocale& locale);
 
 // "إيرادات" or "مصروفات", a line break, then the value in the money form of
 // the language, one left-to-right run as every figure with its label reads:

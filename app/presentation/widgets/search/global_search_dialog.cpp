@@ -5,6 +5,7 @@
 
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
+#include "core/localization/stored_texts.h"
 #include "core/models/role_permissions.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
@@ -74,7 +75,10 @@ class SearchResultRow final : public QWidget {
         row->addWidget(iconLabel(searchIcon(result.type), 20, s.muted, this), 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        _title = oneLineLabel(result.title, TextStyle::bodyMedium, QStringLiteral("searchResultTitle"));
+        // An entry is named by its description, read as every list of entries reads it.
+        const QString title =
+            result.type == SearchResultType::transaction ? storedText(QLocale(), result.title) : result.title;
+        _title = oneLineLabel(title, TextStyle::bodyMedium, QStringLiteral("searchResultTitle"));
         texts->addWidget(_title);
         if (!result.subtitle.isEmpty()) {
             _subtitle =
@@ -149,7 +153,7 @@ QString searchResultSubtitle(const QLocale& locale, const SearchResult& result) 
             parts << AppText::of(locale, d.text);
             break;
         case SearchDetail::Kind::money:
-            parts << ownDirectionIsolated(formatMoneyWithSymbol(locale, d.text, d.amount));
+            parts << moneyOnScreen(locale, d.text, d.amount);
             break;
         case SearchDetail::Kind::available:
             parts << AppText::of(locale, QStringLiteral(u"المتاح: ")) + ltrIsolated(formatDisplayNumber(d.amount, 4));
