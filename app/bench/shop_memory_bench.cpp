@@ -129,7 +129,7 @@ bool sellAtTheCounter(ProviderContainer& c, QWidget& root, int round) {
     const auto* model = catalogue.model();
     int added = 0;
     for (int row = round * 7; row < model->size() && added < 5; ++row) {
-        const auto& product = model->rowAt(row).product;
+        const std::shared_ptr<const Product> product = model->rowAt(row).sharedProduct();
         if (product && product->stockQuantity > 10) {
             pos->addToCart(product);
             ++added;
