@@ -46,15 +46,20 @@ class ShopCopy {
         const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
         const QString source = given.isEmpty() ? ensureShopFile(dir, shopSizeNamed(QStringLiteral("small")), 1) : given;
         path = dir + u'/' + name;
-        QFile::remove(path);
+        // A run killed before it cleaned up leaves its journal beside the
+        // copy: SQLite would take it for the fresh copy's own.
+        removeFiles();
         QFile::copy(source, path);
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    ~ShopCopy() {
+    ~ShopCopy() { removeFiles(); }
+    QString path;
+
+  private:
+    void removeFiles() const {
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             QFile::remove(path + QString::fromLatin1(suffix));
     }
-    QString path;
 };
 
 // The program's copy named `name`, made on first use.

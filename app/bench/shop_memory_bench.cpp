@@ -129,7 +129,7 @@ bool sellAtTheCounter(ProviderContainer& c, QWidget& root, int round) {
     const auto* model = catalogue.model();
     int added = 0;
     for (int row = round * 7; row < model->size() && added < 5; ++row) {
-        const auto& product = model->rowAt(row).product;
+        const std::shared_ptr<const Product> product = model->rowAt(row).sharedProduct();
         if (product && product->stockQuantity > 10) {
             pos->addToCart(product);
             ++added;
@@ -268,6 +268,7 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
         workspace.openTab(QStringLiteral("/pos"));
         turnUntil([&] { return shown<PosScreen>(*app) != nullptr; }, 10000);
         int sold = 0;
+        const int fullReadsBefore = c.read(productCatalogueProvider).fullReads();
         for (int round = 0; round < 10; ++round)
             sold += sellAtTheCounter(c, *app, round) ? 1 : 0;
         // Whatever the screens still had queued.
@@ -284,6 +285,9 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
         state.counters["sales_MB"] = residentMb("VmRSS:");
         state.counters["peak_MB"] = residentMb("VmHWM:");
         state.counters["sales"] = sold;
+        // Each a whole catalogue read again while both lists hold theirs: what the sales should not cause.
+        state.counters["catalogue_reads_in_sales"] =
+            c.read(productCatalogueProvider).fullReads() - fullReadsBefore;
         state.PauseTiming();
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

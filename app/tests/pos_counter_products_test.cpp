@@ -22,7 +22,7 @@ class CounterProductsTest : public CounterTest {
         QStringList out;
         const auto* m = catalogue().model();
         for (int i = 0; i < m->size(); ++i)
-            out << m->rowAt(i).product->name;
+            out << m->rowAt(i).name();
         return out;
     }
     QStringList shownNames() {

@@ -60,9 +60,9 @@ TEST(ProductListRules, ExpiryTonesCountWholeDaysTruncatedTowardZero) {
 
 TEST(ProductListRules, TabsAndEmptyTexts) {
     const Product service = good(0, std::nullopt, false, QStringLiteral("service"));
-    EXPECT_TRUE(productInTab(service, ProductListTab::all));
-    EXPECT_FALSE(productInTab(service, ProductListTab::products));
-    EXPECT_TRUE(productInTab(service, ProductListTab::services));
+    EXPECT_TRUE(productInTab(service.productType, ProductListTab::all));
+    EXPECT_FALSE(productInTab(service.productType, ProductListTab::products));
+    EXPECT_TRUE(productInTab(service.productType, ProductListTab::services));
     EXPECT_EQ(productListEmptyText(ProductListTab::services, false, true),
               QStringLiteral("لا توجد أصناف أو خدمات"));
     EXPECT_EQ(productListEmptyText(ProductListTab::services, true, true), QStringLiteral("لا توجد نتائج"));

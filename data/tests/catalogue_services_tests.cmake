@@ -3,6 +3,7 @@ set(TAMVORIA_CATALOGUE_SERVICE_TESTS
   product_records_test.cpp
   product_units_barcodes_test.cpp
   product_queries_test.cpp
+  compact_product_test.cpp
   inventory_movements_test.cpp
   inventory_items_test.cpp
   warehouses_test.cpp

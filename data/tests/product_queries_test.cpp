@@ -33,7 +33,7 @@ TEST_F(ProductQueries, TheProductListRowsByRowidAndTheirOrderOffTheIndex) {
     const auto all = products->getProductListRows(tenant);
     QStringList names;
     for (const auto& r : all)
-        names << r.product->name;
+        names << r.name();
     EXPECT_EQ(names, (QStringList{"Apple", "Bread", "Cola", "Delivery"}));
     std::vector<qint64> order;
     for (const auto& r : all)
@@ -46,7 +46,7 @@ TEST_F(ProductQueries, TheProductListRowsByRowidAndTheirOrderOffTheIndex) {
     const std::vector<qint64> asked = {all[0].rowid, all[1].rowid, all[2].rowid};
     const auto some = products->getProductListRows(tenant, &asked);
     ASSERT_EQ(some.size(), 1u);
-    EXPECT_EQ(some[0].product->id, cola.id);
+    EXPECT_EQ(some[0].id(), cola.id);
     EXPECT_EQ(some[0].rowid, all[2].rowid);
 
     QString plan;
@@ -69,15 +69,15 @@ TEST_F(ProductQueries, AListRowReadAgainIsTheObjectAnotherListHoldsUntilItChange
     ASSERT_EQ(first.size(), 2u);
     ASSERT_EQ(again.size(), 2u);
     for (size_t i = 0; i < first.size(); ++i)
-        EXPECT_EQ(first[i].product.get(), again[i].product.get()) << i;
+        EXPECT_EQ(first[i].kept.get(), again[i].kept.get()) << i;
 
     products->updateProduct(cola.id, {.nameAr = QStringLiteral("كولا")});
     const auto changed = products->getProductListRows(tenant);
     ASSERT_EQ(changed.size(), 2u);
-    EXPECT_EQ(changed[0].product.get(), first[0].product.get()) << "Bread did not change";
-    EXPECT_NE(changed[1].product.get(), first[1].product.get());
-    EXPECT_EQ(changed[1].product->nameAr, QStringLiteral("كولا"));
-    EXPECT_EQ(first[1].product->nameAr, std::nullopt) << "a row handed out is never changed";
+    EXPECT_EQ(changed[0].kept.get(), first[0].kept.get()) << "Bread did not change";
+    EXPECT_NE(changed[1].kept.get(), first[1].kept.get());
+    EXPECT_EQ(changed[1].product().nameAr, QStringLiteral("كولا"));
+    EXPECT_EQ(first[1].product().nameAr, std::nullopt) << "a row handed out is never changed";
     EXPECT_FALSE(changed[1] == first[1]);
     EXPECT_TRUE(changed[0] == first[0]);
 }

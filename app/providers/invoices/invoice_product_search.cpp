@@ -46,7 +46,7 @@ void InvoiceProductSearch::prepareAll() {
     std::vector<std::pair<Key, PreparedSearchRecord>> records;
     records.reserve(size_t(m->size()));
     for (int r = 0; r < m->size(); ++r)
-        records.emplace_back(m->keyAt(r), prepareProductRecord(fieldsOf(*m->rowAt(r).product)));
+        records.emplace_back(m->keyAt(r), prepareProductRecord(fieldsOf(m->rowAt(r).product())));
     _index.reset(std::move(records));
 }
 
@@ -54,7 +54,7 @@ void InvoiceProductSearch::prepareRows(int first, int last) {
     const ProductCatalogue::Model* m = _catalogue->model();
     std::vector<std::pair<Key, PreparedSearchRecord>> records;
     for (int r = std::max(0, first); r <= last && r < m->size(); ++r)
-        records.emplace_back(m->keyAt(r), prepareProductRecord(fieldsOf(*m->rowAt(r).product)));
+        records.emplace_back(m->keyAt(r), prepareProductRecord(fieldsOf(m->rowAt(r).product())));
     _index.upsert(std::move(records));
 }
 
@@ -91,7 +91,7 @@ std::vector<InvoiceProductSearch::Key> InvoiceProductSearch::inCatalogueOrder(co
 
 std::shared_ptr<const Product> InvoiceProductSearch::product(Key key) const {
     const CatalogueProduct* row = _catalogue->model()->find(key);
-    return row ? row->product : nullptr;
+    return row ? row->sharedProduct() : nullptr;
 }
 
 std::shared_ptr<const Product> InvoiceProductSearch::productById(const QString& id) const {

@@ -15,8 +15,8 @@ FollowedQueries<CatalogueProduct> queriesFor(std::shared_ptr<ProductRepository> 
     FollowedQueries<CatalogueProduct> q;
     q.table = QStringLiteral("products");
     q.rowidOf = [](const CatalogueProduct& p) { return p.rowid; };
-    q.orderKeyOf = [](const CatalogueProduct& p) { return QVariant(p.product->name); };
-    q.searchFields = [](const CatalogueProduct& p) { return ProductCatalogue::searchFieldsOf(*p.product); };
+    q.orderKeyOf = [](const CatalogueProduct& p) { return QVariant(p.name()); };
+    q.searchFields = [](const CatalogueProduct& p) { return ProductCatalogue::searchFieldsOf(p.product()); };
     if (!tenantId) {
         q.readAll = [] { return std::vector<CatalogueProduct>(); };
         q.readRows = [](const std::vector<qint64>&) { return std::vector<CatalogueProduct>(); };
@@ -48,8 +48,7 @@ ProductCatalogue::ProductCatalogue(AppDatabase& db, std::shared_ptr<ProductRepos
     // One column: a model without any cannot name the rows whose data changed
     // (an index needs a column), and the counter's filter follows those rows.
     std::vector<Model::Column> columns{{QStringLiteral("name"), [](const CatalogueProduct& p, int role) {
-                                            return role == Qt::DisplayRole ? QVariant(p.product->name)
-                                                                           : QVariant();
+                                            return role == Qt::DisplayRole ? QVariant(p.name()) : QVariant();
                                         }}};
     _list = new FollowedList<CatalogueProduct>(
         db, product_catalogue_detail::queriesFor(std::move(products), _tenantId, _fullReads),
@@ -66,7 +65,7 @@ ProductCatalogue::ProductCatalogue(AppDatabase& db, std::shared_ptr<ProductRepos
     connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this, m](const QModelIndex&, int first, int last) {
                 for (int r = first; r <= last; ++r)
-                    _rowidById.remove(m->rowAt(r).product->id);
+                    _rowidById.remove(m->rowAt(r).id());
             });
     connect(_list, &FollowedListBase::firstRows, this, &ProductCatalogue::firstRows);
     connect(_list, &FollowedListBase::loaded, this, [this] {
@@ -104,7 +103,7 @@ std::shared_ptr<const Product> ProductCatalogue::productById(const QString& id) 
     if (it == _rowidById.cend())
         return nullptr;
     const CatalogueProduct* row = _list->model()->find(*it);
-    return row ? row->product : nullptr;
+    return row ? row->sharedProduct() : nullptr;
 }
 
 SearchIndex::Fields ProductCatalogue::searchFieldsOf(const Product& p) {
@@ -115,7 +114,7 @@ void ProductCatalogue::indexRows(int first, int last) {
     const Model* m = _list->model();
     for (int r = std::max(0, first); r <= last && r < m->size(); ++r) {
         const CatalogueProduct& row = m->rowAt(r);
-        _rowidById.insert(row.product->id, row.rowid);
+        _rowidById.insert(row.id(), row.rowid);
     }
 }
 

@@ -7,10 +7,10 @@
 // read again only when the handle cannot name the rows (another connection's
 // commit, a bulk change). Each row carries its search text, folded once per
 // version of the row, for every-word searches over name, Arabic name, generic
-// names, code, barcode and category. The product rows are shared, never copied,
-// with the cart lines made from them and with the products list, which reads
-// the same rows through the same repository. UI thread; the reads run on the
-// worker.
+// names, code, barcode and category. The rows are kept compact and shared,
+// never copied, with the products list, which reads the same rows through the
+// same repository; a cart line or a product chosen gets the whole record made
+// from its row. UI thread; the reads run on the worker.
 #pragma once
 
 #include "core/models/followed_list.h"
@@ -45,7 +45,7 @@ class ProductCatalogue final : public QObject {
     bool hasRows() const;
     // The failure of the last read, none once a read succeeded.
     const std::optional<QString>& error() const { return _error; }
-    // The row as held now, or null when the product is not (or no longer) in the catalogue.
+    // The row's whole record as held now, or null when the product is not (or no longer) held.
     std::shared_ptr<const Product> productById(const QString& id) const;
     void reload();
     // How many times every product was read (the first load, another

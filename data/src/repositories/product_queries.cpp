@@ -43,7 +43,7 @@ ProductRepository::watchProducts(const QString& tenantId, const std::optional<QS
 
 bool ProductListRow::operator==(const ProductListRow& other) const {
     return rowid == other.rowid &&
-           (product == other.product || (product && other.product && *product == *other.product));
+           (kept == other.kept || (kept && other.kept && *kept == other.kept->product()));
 }
 
 std::vector<ProductListRow> ProductRepository::getProductListRows(const QString& tenantId,

@@ -148,11 +148,21 @@ struct ProductStats {
 };
 
 // A row of the product list with SQLite's rowid, by which the list follows it.
-// The product is the whole row, shared by every list of the repository that
-// holds it (SharedProductRows): never null, never changed.
+// The kept row is the whole record in its compact form, shared by every list
+// of the repository that holds it (SharedProductRows): never null in a row
+// read, never changed.
 struct ProductListRow {
     qint64 rowid = 0;
-    std::shared_ptr<const Product> product;
+    std::shared_ptr<const CompactProduct> kept;
+
+    // The whole record, made from the kept row for whoever reads its fields.
+    Product product() const { return kept ? kept->product() : Product(); }
+    // The same, for what holds on to a product (a cart line, a product chosen).
+    std::shared_ptr<const Product> sharedProduct() const {
+        return kept ? std::make_shared<const Product>(kept->product()) : nullptr;
+    }
+    const QString& id() const { return kept->id(); }
+    const QString& name() const { return kept->name(); }
 
     // The same row: the same object, or equal products.
     bool operator==(const ProductListRow& other) const;

@@ -24,17 +24,17 @@ void takeHeld(QSet<QString>& held, std::optional<QString>& text) {
 
 } // namespace
 
-std::shared_ptr<const Product> SharedProductRows::share(qint64 rowid, Product row) {
+std::shared_ptr<const CompactProduct> SharedProductRows::share(qint64 rowid, Product row) {
     const std::lock_guard<std::mutex> hold(_mutex);
-    std::weak_ptr<const Product>& slot = _rows[rowid];
-    if (std::shared_ptr<const Product> held = slot.lock(); held && *held == row)
+    std::weak_ptr<const CompactProduct>& slot = _rows[rowid];
+    if (std::shared_ptr<const CompactProduct> held = slot.lock(); held && *held == row)
         return held;
     for (QString* text : {&row.tenantId, &row.productType, &row.unit, &row.currency})
         takeHeld(_repeated, *text);
     for (std::optional<QString>* text : {&row.category, &row.revenueAccountId, &row.expenseAccountId,
                                          &row.inventoryAccountId, &row.dispensingUnit, &row.packUnit})
         takeHeld(_repeated, *text);
-    auto made = std::make_shared<const Product>(std::move(row));
+    auto made = std::make_shared<const CompactProduct>(std::move(row));
     slot = made;
     if (++_madeSinceSweep > _rows.size()) {
         _madeSinceSweep = 0;

@@ -4,6 +4,7 @@ set(TAMVORIA_CATALOGUE_SOURCES
   src/repositories/product_units_barcodes.cpp
   src/repositories/product_queries.cpp
   src/repositories/shared_product_rows.cpp
+  src/repositories/compact_product.cpp
   src/repositories/product_bulk_update.cpp
   src/repositories/inventory_repository.cpp
   src/repositories/inventory_item_sync.cpp

@@ -153,7 +153,7 @@ void ProductGridView::setCartFigures(QHash<QString, InCart> figures) {
         const int firstRow = std::max(0, int((offset - kGridPadding) / m.rowExtent));
         const int lastRow = int((offset + viewport()->height()) / m.rowExtent);
         for (int i = firstRow * m.columns; i < std::min(n, (lastRow + 1) * m.columns); ++i) {
-            const QString& id = productAt(i)->id;
+            const QString& id = _source->rowAt(_filter->sourceRowAt(i)).id();
             if (_cart.value(id) != figures.value(id))
                 viewport()->update(cardRect(i).adjusted(-kCardMargin, -kCardMargin, kCardMargin, kCardMargin));
         }
@@ -165,8 +165,8 @@ int ProductGridView::count() const {
     return _filter && _source ? _filter->rowCount() : 0;
 }
 
-const std::shared_ptr<const Product>& ProductGridView::productAt(int index) const {
-    return _source->rowAt(_filter->sourceRowAt(index)).product;
+std::shared_ptr<const Product> ProductGridView::productAt(int index) const {
+    return _source->rowAt(_filter->sourceRowAt(index)).sharedProduct();
 }
 
 void ProductGridView::setSelectedIndex(int index) {
@@ -287,7 +287,8 @@ void ProductGridView::paintEvent(QPaintEvent* event) {
 }
 
 QPixmap ProductGridView::cardPixmap(int index, const QSize& size) {
-    const Product& product = *productAt(index);
+    const std::shared_ptr<const Product> held = productAt(index);
+    const Product& product = *held;
     const InCart in = _cart.value(product.id);
     const QImage* image = nullptr;
     if (_pictures && product.imageUrl && !product.imageUrl->trimmed().isEmpty())
@@ -320,7 +321,8 @@ QPixmap ProductGridView::cardPixmap(int index, const QSize& size) {
 
 void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect, const QImage* image) {
     using namespace product_grid_detail;
-    const Product& product = *productAt(index);
+    const std::shared_ptr<const Product> held = productAt(index);
+    const Product& product = *held;
     const ThemeColors& c = AppTheme::current().colors;
     const DesktopSurfaces s = DesktopSurfaces::current();
     const InCart in = _cart.value(product.id);
@@ -481,7 +483,8 @@ void ProductGridView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || index < 0 || index >= count() ||
         index != indexAt(event->position().toPoint()))
         return;
-    const Product& product = *productAt(index);
+    const std::shared_ptr<const Product> held = productAt(index);
+    const Product& product = *held;
     if (stockReading(product, _cart.value(product.id).baseQuantity).outOfStock)
         return;
     emit cardTapped(index);

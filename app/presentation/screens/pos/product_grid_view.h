@@ -54,7 +54,7 @@ class ProductGridView final : public QAbstractScrollArea {
 
     int count() const;
     // The product of the card at `index` (0 .. count() - 1).
-    const std::shared_ptr<const Product>& productAt(int index) const;
+    std::shared_ptr<const Product> productAt(int index) const;
     // -1: none.
     int selectedIndex() const { return _selected; }
     void setSelectedIndex(int index);

@@ -176,7 +176,8 @@ void ProductPanel::followCatalogue() {
     ProductCatalogue::Model* source = _catalogue->model();
     _filter = new FilteredListModel(source, this);
     _filter->setRowFilter([this, source](int row) {
-        return _category == QStringLiteral("all") || source->rowAt(row).product->category == _category;
+        return _category == QStringLiteral("all") ||
+               source->rowAt(row).kept->text(&Product::category) == _category;
     });
     _filter->setSearchText(_search->text());
     _grid->setModels(_filter, source);

@@ -15,9 +15,9 @@ std::optional<QString> productTypeOfTab(ProductListTab tab) {
     return std::nullopt;
 }
 
-bool productInTab(const Product& product, ProductListTab tab) {
+bool productInTab(const QString& productType, ProductListTab tab) {
     const auto type = productTypeOfTab(tab);
-    return !type || product.productType == *type;
+    return !type || productType == *type;
 }
 
 bool productIsLowStock(const Product& p) {

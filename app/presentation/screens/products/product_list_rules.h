@@ -16,7 +16,7 @@ enum class ProductListTab { all = 0, products = 1, services = 2 };
 
 // The type a tab shows; none for every type.
 std::optional<QString> productTypeOfTab(ProductListTab tab);
-bool productInTab(const Product& product, ProductListTab tab);
+bool productInTab(const QString& productType, ProductListTab tab);
 
 // A tracked stock good with a reorder level and its stock at or below it.
 bool productIsLowStock(const Product& product);

@@ -47,8 +47,8 @@ FollowedQueries<ProductListRow> productListQueries(std::shared_ptr<ProductReposi
     };
     q.rowidOf = [](const ProductListRow& r) { return r.rowid; };
     // The list is in name order: a row keeping its name keeps its place.
-    q.orderKeyOf = [](const ProductListRow& r) { return QVariant(r.product->name); };
-    q.searchFields = [](const ProductListRow& r) { return productSearchFields(*r.product); };
+    q.orderKeyOf = [](const ProductListRow& r) { return QVariant(r.name()); };
+    q.searchFields = [](const ProductListRow& r) { return productSearchFields(r.product()); };
     return q;
 }
 
@@ -74,7 +74,7 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
         *db, productListQueries(holdValue(c, productRepositoryProvider), tenant),
         {{tr(QStringLiteral("الاسم")),
           [](const ProductListRow& r, int role) {
-              return role == Qt::DisplayRole ? QVariant(productDisplayName(*r.product)) : QVariant();
+              return role == Qt::DisplayRole ? QVariant(productDisplayName(r.product())) : QVariant();
           }}},
         this);
     _filtered = new FilteredListModel(_list->model(), this);
@@ -82,9 +82,9 @@ ProductsScreen::ProductsScreen(const ScreenContext& context, QWidget* parent)
     if (_pendingFirstScreen)
         showFirstScreen(std::exchange(_pendingFirstScreen, std::nullopt).value());
     _filtered->setRowFilter(
-        [this](int row) { return productInTab(*_list->model()->rowAt(row).product, _tab); });
+        [this](int row) { return productInTab(_list->model()->rowAt(row).kept->productType(), _tab); });
     _filtered->setSearchAlsoPasses([this](int row) {
-        return !_barcodeHolder.isEmpty() && _list->model()->rowAt(row).product->id == _barcodeHolder;
+        return !_barcodeHolder.isEmpty() && _list->model()->rowAt(row).id() == _barcodeHolder;
     });
 
     _layouts = addLayoutStack(this, {buildDesktop(), buildNarrow()});
@@ -168,7 +168,7 @@ std::vector<Product> ProductsScreen::shownProducts() const {
     std::vector<Product> out;
     out.reserve(size_t(_filtered->rowCount()));
     for (int i = 0; i < _filtered->rowCount(); ++i)
-        out.push_back(*shownRow(i).product);
+        out.push_back(shownRow(i).product());
     return out;
 }
 

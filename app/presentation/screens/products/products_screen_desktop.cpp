@@ -278,7 +278,7 @@ void ProductsScreen::buildTable() {
     const auto add = [&](const QString& label, std::function<AdaptiveCell(const Product&)> cell,
                          int flex = 1) {
         columns.push_back(
-            {label, [cell = std::move(cell)](const ProductListRow& r) { return cell(*r.product); }, flex});
+            {label, [cell = std::move(cell)](const ProductListRow& r) { return cell(r.product()); }, flex});
     };
     add(tr(QStringLiteral("الكود")), [](const Product& p) { return AdaptiveCell{.text = orDash(p.code)}; });
     add(
@@ -306,7 +306,7 @@ void ProductsScreen::buildTable() {
     const bool movesStock = RolePermissions::canMoveStock(_context.container.read(activeRoleProvider));
     columns.push_back({tr(QStringLiteral("المخزون")),
                        [this, movesStock](const ProductListRow& r) {
-                           const Product& p = *r.product;
+                           const Product p = r.product();
                            if (p.productType != QStringLiteral("product") || !p.trackInventory)
                                return AdaptiveCell{.text = QStringLiteral("-")};
                            const bool low = productIsLowStock(p);
@@ -319,7 +319,7 @@ void ProductsScreen::buildTable() {
                                const qint64 rowid = r.rowid;
                                const auto open = [this, rowid](const char* direction) {
                                    if (const ProductListRow* row = _list->model()->find(rowid))
-                                       openStockDialog(*row->product, QString::fromLatin1(direction));
+                                       openStockDialog(row->product(), QString::fromLatin1(direction));
                                };
                                cell.buttons = {{AppIcon::addCircle, kGreen, QStringLiteral("إضافة مخزون"),
                                                 [open] { open("in"); }},
@@ -362,16 +362,16 @@ void ProductsScreen::buildTable() {
 
     AdaptiveDataTableConfig<ProductListRow> config{
         .columns = std::move(columns),
-        .onRowTap = [this](const ProductListRow& r) { openProduct(*r.product); },
+        .onRowTap = [this](const ProductListRow& r) { openProduct(r.product()); },
         .onSelectionChanged =
             [this](const std::vector<ProductListRow>& rows) {
                 _selected.clear();
                 for (const ProductListRow& r : rows)
-                    _selected.insert(r.product->id);
+                    _selected.insert(r.id());
                 refreshSelection();
             },
         .selectable = isEditor(),
-        .itemKey = [](const ProductListRow& r) { return r.product->id; }};
+        .itemKey = [](const ProductListRow& r) { return r.id(); }};
     _table =
         new ModelDataTable<ProductListRow, qint64>(std::move(config), _list->model(), _filtered, _tableHost);
     _table->setObjectName(QStringLiteral("productsTable"));
@@ -413,7 +413,7 @@ void ProductsScreen::refreshDesktop() {
     if (_table) {
         bool anyShelf = false;
         for (int i = 0; i < _filtered->rowCount() && !anyShelf; ++i) {
-            const auto& shelf = shownRow(i).product->shelfLocation;
+            const std::optional<QString> shelf = shownRow(i).kept->text(&Product::shelfLocation);
             anyShelf = shelf && !shelf->isEmpty();
         }
         _table->setColumnShown(_locationColumn, anyShelf);

@@ -47,7 +47,7 @@ constexpr int kFabRoom = 80;
 // and a warning for low stock. The last card leaves room for the add button.
 class ProductCardDelegate final : public QStyledItemDelegate {
   public:
-    ProductCardDelegate(std::function<const Product&(int)> productAt, const QLocale& locale, QObject* parent)
+    ProductCardDelegate(std::function<Product(int)> productAt, const QLocale& locale, QObject* parent)
         : QStyledItemDelegate(parent), _productAt(std::move(productAt)), _locale(locale) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
@@ -59,7 +59,7 @@ class ProductCardDelegate final : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        const Product& p = _productAt(index.row());
+        const Product p = _productAt(index.row());
         const DesktopSurfaces s = DesktopSurfaces::current();
         const bool rtl = option.direction == Qt::RightToLeft;
         painter->save();
@@ -157,7 +157,7 @@ class ProductCardDelegate final : public QStyledItemDelegate {
     std::function<bool(int)> _isSelected;
 
   private:
-    std::function<const Product&(int)> _productAt;
+    std::function<Product(int)> _productAt;
     QLocale _locale;
 };
 
@@ -241,7 +241,7 @@ QWidget* ProductsScreen::buildNarrow() {
     _narrowError = addLoadingAndErrorPages(_narrowBody, QStringLiteral("productsNarrowError"), 36);
     auto* cards = new ProductCardList();
     cards->onEnter = [this](int row) { tapCard(row); };
-    cards->onSpace = [this](int row) { toggleSelected(shownRow(row).product->id); };
+    cards->onSpace = [this](int row) { toggleSelected(shownRow(row).id()); };
     _cards = cards;
     _cards->setObjectName(QStringLiteral("productCards"));
     _cards->setModel(_filtered);
@@ -255,10 +255,9 @@ QWidget* ProductsScreen::buildNarrow() {
     _cards->setStyleSheet(
         QStringLiteral("QListView { background: transparent; } QListView::item { padding: 0; }"));
     auto* delegate =
-        new ProductCardDelegate([this](int row) -> const Product& { return *shownRow(row).product; },
-                                _context.locale, _cards);
+        new ProductCardDelegate([this](int row) { return shownRow(row).product(); }, _context.locale, _cards);
     delegate->_inactiveText = tr(QStringLiteral("غير نشط"));
-    delegate->_isSelected = [this](int row) { return _selected.contains(shownRow(row).product->id); };
+    delegate->_isSelected = [this](int row) { return _selected.contains(shownRow(row).id()); };
     _cards->setItemDelegate(delegate);
     connect(_cards, &QListView::clicked, this, [this](const QModelIndex& index) { tapCard(index.row()); });
     // A press held on a card selects it (handleCardPress).

@@ -41,9 +41,9 @@ std::vector<Product> ProductsScreen::selectedProducts() const {
         return out;
     const auto* model = _list->model();
     for (int i = 0; i < model->size(); ++i) {
-        const Product& p = *model->rowAt(i).product;
-        if (productInTab(p, _tab) && _selected.contains(p.id))
-            out.push_back(p);
+        const ProductListRow& row = model->rowAt(i);
+        if (productInTab(row.kept->productType(), _tab) && _selected.contains(row.id()))
+            out.push_back(row.product());
     }
     return out;
 }
@@ -61,7 +61,7 @@ void ProductsScreen::toggleSelected(const QString& productId) {
 
 void ProductsScreen::selectAllShown() {
     for (int i = 0; i < _filtered->rowCount(); ++i)
-        _selected.insert(shownRow(i).product->id);
+        _selected.insert(shownRow(i).id());
     refreshSelection();
     refreshNarrow();
 }
@@ -151,7 +151,7 @@ QWidget* ProductsScreen::buildSelectionAppBar() {
         if (!_heldCard.isValid() || !isEditor())
             return;
         _heldLong = true;
-        toggleSelected(shownRow(_heldCard.row()).product->id);
+        toggleSelected(shownRow(_heldCard.row()).id());
     });
     return _selectionAppBar;
 }
@@ -203,7 +203,7 @@ bool ProductsScreen::handleCardPress(QEvent* event) {
 }
 
 void ProductsScreen::tapCard(int row) {
-    const Product& product = *shownRow(row).product;
+    const Product product = shownRow(row).product();
     if (!_selected.isEmpty() && isEditor())
         toggleSelected(product.id);
     else
