@@ -146,12 +146,13 @@ TEST_F(CounterProductsTest, TheFirstProductsShowBeforeTheWholeCatalogue) {
     const int many = ProductCatalogue::kFirstRows + 30;
     {
         AllowDatabaseOnUiThread seeding;
-        db().execute(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO products (id, tenant_id, product_type, name, category, unit_price, created_at, "
-            "updated_at) SELECT printf('p%03d', i), 't1', 'product', printf('P%03d', i), "
-            "CASE i % 2 WHEN 0 THEN 'Even' ELSE 'Odd' END, 1, 0, 0 FROM n")
-                         .arg(many - 1));
+        db().execute(
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO products (id, tenant_id, product_type, name, category, unit_price, created_at, "
+                "updated_at) SELECT printf('p%03d', i), 't1', 'product', printf('P%03d', i), "
+                "CASE i % 2 WHEN 0 THEN 'Even' ELSE 'Odd' END, 1, 0, 0 FROM n")
+                .arg(many - 1));
         // Before every other name, yet not sold: a deleted, an inactive and another shop's product;
         // and a second "P000", after the first by rowid.
         db().execute(QStringLiteral(
@@ -196,7 +197,8 @@ TEST_F(CounterProductsTest, TheFirstProductsShowBeforeTheWholeCatalogue) {
     ASSERT_EQ(all.size(), many + 1);
     EXPECT_EQ(all.mid(0, 3), (QStringList{"P000", "P000", "P001"}));
     EXPECT_EQ(all.last(), QStringLiteral("P%1").arg(many - 1, 3, 10, QLatin1Char('0')));
-    EXPECT_EQ(first->names, all.mid(0, ProductCatalogue::kFirstRows)) << "the whole list's first rows, in its order";
+    EXPECT_EQ(first->names, all.mid(0, ProductCatalogue::kFirstRows))
+        << "the whole list's first rows, in its order";
     EXPECT_EQ(first->cards, ProductCatalogue::kFirstRows);
     EXPECT_EQ(first->shown, pos::ProductPanel::State::products);
     EXPECT_EQ(first->searched, pos::ProductPanel::State::loading);
@@ -237,6 +239,34 @@ TEST_F(CounterProductsTest, TheGridFollowsAProductChangedInPlace) {
     write([&repo, id = coffee->id] { repo.updateProduct(id, {.name = QStringLiteral("Cocoa")}); });
     ASSERT_TRUE(waitUntil([&] { return shownNames().isEmpty(); }));
     EXPECT_EQ(products()->state(), pos::ProductPanel::State::empty);
+}
+
+// A day of sales redraws the cards of what was sold again and again (its
+// cart count, then its stock): each product keeps one picture, so the drawn
+// cards do not grow with the sales.
+TEST_F(CounterProductsTest, ACardDrawnAgainReplacesItsOldPicture) {
+    auto tea = stocked(QStringLiteral("Tea"), 10, 50);
+    stocked(QStringLiteral("Coffee"), 15, 50);
+    stocked(QStringLiteral("Rice"), 12, 50);
+    openCounter();
+    grid()->viewport()->repaint();
+    const int cards = grid()->keptCards();
+    const int kib = grid()->keptCardsKib();
+    ASSERT_EQ(cards, 3);
+
+    for (int sale = 1; sale <= 4; ++sale) {
+        for (int press = 0; press < 3; ++press) {
+            cart().addProduct(tea);
+            settle();
+            grid()->viewport()->repaint();
+        }
+        ASSERT_TRUE(sell().success);
+        ASSERT_TRUE(waitUntil(
+            [&] { return tea->stockQuantity - 3 * sale == products()->visibleProduct(2)->stockQuantity; }));
+        grid()->viewport()->repaint();
+    }
+    EXPECT_EQ(grid()->keptCards(), cards);
+    EXPECT_EQ(grid()->keptCardsKib(), kib);
 }
 
 TEST_F(CounterProductsTest, APackagingBarcodeAddsItsUnitAndTheGuardCountsItsFactor) {

@@ -155,7 +155,8 @@ void ProductGridView::setCartFigures(QHash<QString, InCart> figures) {
         for (int i = firstRow * m.columns; i < std::min(n, (lastRow + 1) * m.columns); ++i) {
             const QString& id = _source->rowAt(_filter->sourceRowAt(i)).id();
             if (_cart.value(id) != figures.value(id))
-                viewport()->update(cardRect(i).adjusted(-kCardMargin, -kCardMargin, kCardMargin, kCardMargin));
+                viewport()->update(
+                    cardRect(i).adjusted(-kCardMargin, -kCardMargin, kCardMargin, kCardMargin));
         }
     }
     _cart = std::move(figures);
@@ -175,7 +176,8 @@ void ProductGridView::setSelectedIndex(int index) {
     const int n = count();
     for (const int changed : {_selected, index})
         if (changed >= 0 && changed < n)
-            viewport()->update(cardRect(changed).adjusted(-kCardMargin, -kCardMargin, kCardMargin, kCardMargin));
+            viewport()->update(
+                cardRect(changed).adjusted(-kCardMargin, -kCardMargin, kCardMargin, kCardMargin));
     _selected = index;
 }
 
@@ -223,7 +225,8 @@ void ProductGridView::resizeEvent(QResizeEvent* event) {
     // stay drawn: a card is drawn again whenever its stock or cart count
     // changes, so a fixed room would fill with stale cards over a day of sales.
     const qreal dpr = devicePixelRatioF();
-    const qint64 screenKib = qint64(viewport()->width() * dpr) * qint64(viewport()->height() * dpr) * 4 / 1024;
+    const qint64 screenKib =
+        qint64(viewport()->width() * dpr) * qint64(viewport()->height() * dpr) * 4 / 1024;
     _cards.setMaxCost(int(std::clamp<qint64>(kScreensOfCardsKept * screenKib, kLeastCardsKib, 64 * 1024)));
     relayout();
 }
@@ -282,7 +285,8 @@ void ProductGridView::paintEvent(QPaintEvent* event) {
                 return;
             const QRect rect = cardRect(index);
             if (rect.adjusted(-kCardMargin, -kCardMargin, kCardMargin, kCardMargin).intersects(dirty))
-                p.drawPixmap(rect.topLeft() - QPoint(kCardMargin, kCardMargin), cardPixmap(index, rect.size()));
+                p.drawPixmap(rect.topLeft() - QPoint(kCardMargin, kCardMargin),
+                             cardPixmap(index, rect.size()));
         }
 }
 
@@ -303,9 +307,8 @@ QPixmap ProductGridView::cardPixmap(int index, const QSize& size) {
           ::qHash(_look.textScale), size_t(layoutDirection()), ::qHash(_look.locale.name()),
           size_t(colors.primary.rgba()), size_t(colors.surface.rgba()), size_t(_lookVersion)})
         h = h * 1000003u ^ part;
-    const QString key = product.id + u':' + QString::number(h, 16);
-    if (const QPixmap* cached = _cards.object(key))
-        return *cached;
+    if (const DrawnCard* cached = _cards.object(product.id); cached && cached->shows == h)
+        return cached->pixmap;
     QPixmap pixmap((QSizeF(size + QSize(2 * kCardMargin, 2 * kCardMargin)) * dpr).toSize());
     pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
@@ -315,7 +318,7 @@ QPixmap ProductGridView::cardPixmap(int index, const QSize& size) {
         painter.setLayoutDirection(layoutDirection());
         paintCard(painter, index, QRect(QPoint(kCardMargin, kCardMargin), size), image);
     }
-    _cards.insert(key, new QPixmap(pixmap), int(pixmap.width() * pixmap.height() * 4 / 1024));
+    _cards.insert(product.id, new DrawnCard{h, pixmap}, int(pixmap.width() * pixmap.height() * 4 / 1024));
     return pixmap;
 }
 
@@ -403,7 +406,8 @@ void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect, const
             secondColor = kOutOfStock;
             secondBold = true;
         } else {
-            second = looked(_look.locale, "متبقي") + u' ' + ltrIsolated(formatDisplayNumber(stock.remaining, 4));
+            second =
+                looked(_look.locale, "متبقي") + u' ' + ltrIsolated(formatDisplayNumber(stock.remaining, 4));
             if (stock.lowStock) {
                 second += QStringLiteral(" — ") + looked(_look.locale, "قارب النفاد");
                 secondColor = kLowStock;

@@ -66,6 +66,9 @@ class ProductGridView final : public QAbstractScrollArea {
     // After the next layout: the selected card scrolled into view, over 120 ms.
     void scrollToSelected();
     bool isScrolling() const;
+    // How many cards are kept drawn, and the room they take.
+    int keptCards() const { return int(_cards.count()); }
+    int keptCardsKib() const { return int(_cards.totalCost()); }
 
     static constexpr int kLongPressMs = 500;
     // Room around a card for its border and the selected card's shadow.
@@ -105,7 +108,15 @@ class ProductGridView final : public QAbstractScrollArea {
     int _pressed = -1;
     QPoint _pressPoint;
     QTimer _longPress;
-    QCache<QString, QPixmap> _cards;
+    // A product's card as last drawn, with a digest of what it showed.
+    struct DrawnCard {
+        size_t shows = 0;
+        QPixmap pixmap;
+    };
+    // Keyed by product alone: a card drawn again (its stock or cart count
+    // changed with a sale) replaces the old picture rather than sitting
+    // beside it until the room runs out.
+    QCache<QString, DrawnCard> _cards;
     int _lookVersion = 0;
     QVariantAnimation* _scroll = nullptr;
 };
