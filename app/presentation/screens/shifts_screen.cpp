@@ -140,7 +140,7 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
     }
     QString money(double amount) const {
         const QString currency = _currency();
-        return ltrIsolated(formatMoneyWithSymbol(_locale, currency, amount));
+        return moneyOnScreen(_locale, currency, amount);
     }
     // The room the difference takes at the end of the card; none without one.
     int trailingWidth(const CashShift& shift, ShiftOutcome outcome) const {
@@ -155,9 +155,9 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
     QString subtitleOf(const CashShift& shift, ShiftOutcome outcome) const {
         if (outcome == ShiftOutcome::open)
             return pos::looked(_locale, "مفتوحة");
-        QString subtitle = pos::looked(_locale, "المتوقع") + u' ' + money(shift.expectedBalance.value_or(0.0)) +
-                           QStringLiteral(" · ") + pos::looked(_locale, "المعدود") + u' ' +
-                           money(shift.countedBalance.value_or(0.0));
+        QString subtitle = pos::looked(_locale, "المتوقع") + u' ' +
+                           money(shift.expectedBalance.value_or(0.0)) + QStringLiteral(" · ") +
+                           pos::looked(_locale, "المعدود") + u' ' + money(shift.countedBalance.value_or(0.0));
         if (shift.notes && !shift.notes->isEmpty())
             subtitle += u'\n' + *shift.notes;
         return subtitle;

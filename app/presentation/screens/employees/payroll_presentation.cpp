@@ -36,7 +36,7 @@ PayrollStatusInfo payrollStatusInfo(const QString& status) {
 
 QString employeeMoneyText(const QLocale& locale, const QString& currency, double amount) {
     // One left-to-right run, so the label stays after the number inside Arabic text.
-    return ltrIsolated(formatMoneyWithSymbol(locale, currency, amount));
+    return moneyOnScreen(locale, currency, amount);
 }
 
 QString paymentMethodLongLabel(const QString& method) {

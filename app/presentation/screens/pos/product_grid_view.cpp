@@ -316,16 +316,15 @@ QPixmap ProductGridView::cardPixmap(int index, const QSize& size) {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setLayoutDirection(layoutDirection());
-        paintCard(painter, index, QRect(QPoint(kCardMargin, kCardMargin), size), image);
+        paintCard(painter, index, product, QRect(QPoint(kCardMargin, kCardMargin), size), image);
     }
     _cards.insert(product.id, new DrawnCard{h, pixmap}, int(pixmap.width() * pixmap.height() * 4 / 1024));
     return pixmap;
 }
 
-void ProductGridView::paintCard(QPainter& p, int index, const QRect& rect, const QImage* image) {
+void ProductGridView::paintCard(QPainter& p, int index, const Product& product, const QRect& rect,
+                                const QImage* image) {
     using namespace product_grid_detail;
-    const std::shared_ptr<const Product> held = productAt(index);
-    const Product& product = *held;
     const ThemeColors& c = AppTheme::current().colors;
     const DesktopSurfaces s = DesktopSurfaces::current();
     const InCart in = _cart.value(product.id);

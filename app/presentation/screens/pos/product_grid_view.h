@@ -95,7 +95,8 @@ class ProductGridView final : public QAbstractScrollArea {
     void relayout();
     // The card drawn once and kept while nothing it shows changes.
     QPixmap cardPixmap(int index, const QSize& size);
-    void paintCard(QPainter& p, int index, const QRect& rect, const QImage* image);
+    // `product` is the card's, made once by the caller from the kept row.
+    void paintCard(QPainter& p, int index, const Product& product, const QRect& rect, const QImage* image);
     void scrollNow();
 
     QPointer<FilteredListModel> _filter;

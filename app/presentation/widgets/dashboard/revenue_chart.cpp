@@ -41,15 +41,16 @@ std::vector<MonthlyData> monthlyDataFrom(const std::vector<MonthlyChartData>& ch
     const bool english = languageCode(locale) == QStringLiteral("en");
     static const QLocale englishNames(QLocale::English);
     for (const MonthlyChartData& m : chart)
-        out.push_back({english ? englishNames.standaloneMonthName(m.month.date().month(), QLocale::ShortFormat)
-                               : m.monthLabel(),
+        out.push_back({english
+                           ? englishNames.standaloneMonthName(m.month.date().month(), QLocale::ShortFormat)
+                           : m.monthLabel(),
                        m.revenue, m.expenses});
     return out;
 }
 
 QString revenueChartTooltip(int series, double value, const QString& currency, const QLocale& locale) {
     return AppText::of(locale, series == 0 ? QStringLiteral(u"إيرادات") : QStringLiteral(u"مصروفات")) +
-           u'\n' + ltrIsolated(formatMoneyWithSymbol(locale, currency, value));
+           u'\n' + moneyOnScreen(locale, currency, value);
 }
 
 RevenueExpenseChart::RevenueExpenseChart(const std::vector<MonthlyData>& data, const QString& currency,

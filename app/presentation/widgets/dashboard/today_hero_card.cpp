@@ -218,10 +218,9 @@ void TodayHeroCard::refresh() {
     _sales->setFitText(ltrIsolated(formatMoney(currency, revenue)));
     _currency->setText(currencySymbolIn(locale, currency));
     _count->setFitText(QString::number(summary ? summary->sales : 0));
-    _profit->setFitText(ltrIsolated(formatMoneyWithSymbol(
-        locale, currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0)));
-    _cashLabel->setFitText(_cash ? ltrIsolated(formatMoneyWithSymbol(locale, currency, *_cash))
-                                 : QStringLiteral("—"));
+    _profit->setFitText(
+        moneyOnScreen(locale, currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0));
+    _cashLabel->setFitText(_cash ? moneyOnScreen(locale, currency, *_cash) : QStringLiteral("—"));
 
     QString chip =
         AppText::of(locale, shift ? QStringLiteral(u"وردية مفتوحة") : QStringLiteral(u"لا توجد وردية"));

@@ -299,9 +299,7 @@ QStringList BulkEditProductsDialog::previewLines() const {
         // name is in: that direction's mark leads, the name is isolated, and
         // each price is a unit of its own, so the arrow stands between them
         // pointing from the old price to the new.
-        const auto price = [&](double amount) {
-            return ltrIsolated(formatMoneyWithSymbol(_locale, p.currency, amount));
-        };
+        const auto price = [&](double amount) { return moneyOnScreen(_locale, p.currency, amount); };
         lines << QString(rtl ? QChar(0x200F) : QChar(0x200E)) + QChar(0x2068) + productDisplayName(p) +
                      QChar(0x2069) + QStringLiteral(":  ") + price(p.unitPrice) +
                      (rtl ? QStringLiteral("  ←  ") : QStringLiteral("  →  ")) +

@@ -91,8 +91,7 @@ struct Loaded {
 
 ShiftSheet::ShiftSheet(ProviderContainer& container, QWidget* over, const QLocale& locale)
     : BottomSheet(over, QStringLiteral("shiftSheet"), {.lowest = 0.5, .highest = 0.95, .fitContent = true}),
-      _container(container), _over(over),
-      _locale(locale) {
+      _container(container), _over(over), _locale(locale) {
     // The views stand in one column with only the current one shown, so the
     // sheet fits that view: a stack would lay a short view out at the height
     // of the tallest (the one that closes a shift), spreading its parts apart.
@@ -123,7 +122,7 @@ QString ShiftSheet::currency() const {
 
 QString ShiftSheet::money(double amount) const {
     const QString code = currency();
-    return ltrIsolated(formatMoneyWithSymbol(_locale, code, amount));
+    return moneyOnScreen(_locale, code, amount);
 }
 
 QWidget* ShiftSheet::buildStartView() {
@@ -168,7 +167,8 @@ QWidget* ShiftSheet::buildCloseView() {
     // Digits as an Arabic keyboard types them too, with its decimal point and
     // thousands mark: the count reads them as the same number.
     _counted->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}.,\\x{066B}\\x{066C}]*")),
+        QRegularExpression(
+            QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}.,\\x{066B}\\x{066C}]*")),
         _counted));
     _counted->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _counted->setLayoutDirection(Qt::LeftToRight);
@@ -429,7 +429,8 @@ void ShiftSheet::refresh() {
         _cashOut->setText(ltrIsolated(QChar(0x2212) + QStringLiteral(" ") + money(_summary->cashOut)));
         _expected->setText(money(_summary->expectedBalance));
         const std::optional<double> counted = countedValue();
-        const std::optional<double> d = counted ? std::optional<double>(countedDifference(*counted)) : std::nullopt;
+        const std::optional<double> d =
+            counted ? std::optional<double>(countedDifference(*counted)) : std::nullopt;
         const bool show = d && *d != 0.0;
         _liveDifference->setVisible(show);
         if (show) {
