@@ -206,7 +206,11 @@ TEST_F(AuditLogTest, ReadFarBackItHoldsAFewPagesAndReadsTheTopAgain) {
     view->scrollToBottom();
     ASSERT_TRUE(waitUntil([&] { return !audit()->isLoading() && rows->isHeld(399); }));
     EXPECT_EQ(audit()->rowAt(399).entityDescription, QStringLiteral("#0"));
-    EXPECT_EQ(loadMore(), nullptr) << "every row reached";
+    // The button leaves with its footer row, the widget deleted on a later turn.
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return loadMore() == nullptr;
+    })) << "every row reached";
     EXPECT_LE(mostHeld, 200);
 
     view->scrollToTop();
