@@ -78,3 +78,60 @@ TEST(CompactProduct, ARowThatDiffersInAnyOneColumnIsNotTheSame) {
         }
     }
 }
+
+// Texts whose characters or length a packed form could lose or cut: each comes
+// back exactly, is told apart from the same text one character changed, and an
+// empty text stays a value, not an absent one.
+TEST(CompactProduct, KeepsEveryTextExactly) {
+    const QString nonBmp = QString::fromUcs4(U"\U0001F600 \U0001D54F");
+    const QString withNul = QString::fromUtf16(u"a\0b", 3);
+    const QString long_ = QString(70'000, u'\u0645') + u'x';
+    const char16_t lone[] = {u'a', 0xD83D, u'b'};
+    const char16_t loneLow[] = {0xDE00, u'c'};
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"empty", QStringLiteral("")},
+        {"ascii", QStringLiteral("PRD00001")},
+        {"arabic", QStringLiteral("حليب صنف 1")},
+        {"two- and three-byte", QString::fromUtf16(u"é\u0800\uFFFF\u07FF")},
+        {"non-BMP", nonBmp},
+        {"NUL inside", withNul},
+        {"NUL at the end", QString(QChar(0)) + QString(QChar(0))},
+        {"byte order mark first", QString::fromUtf16(u"\uFEFFabc")},
+        {"longer than 64k", long_},
+        {"lone high surrogate", QString::fromUtf16(lone, 3)},
+        {"lone low surrogate", QString::fromUtf16(loneLow, 2)},
+    };
+    for (const auto& c : cases) {
+        // In a text of the row's own, one repeated across rows, with others before and after it.
+        for (std::optional<QString> Product::*field : {&Product::code, &Product::nameAr, &Product::notes,
+                                                        &Product::extraField3, &Product::category}) {
+            Product p = filled(0);
+            p.*field = c.text;
+            p.genericName.reset();
+            const CompactProduct kept(p);
+            const std::optional<QString> back = kept.text(field);
+            ASSERT_TRUE(back.has_value()) << c.name;
+            EXPECT_EQ(back->size(), c.text.size()) << c.name;
+            EXPECT_EQ(*back, c.text) << c.name;
+            EXPECT_EQ(kept.product(), p) << c.name;
+            EXPECT_TRUE(kept == p) << c.name;
+            EXPECT_EQ(kept.text(&Product::barcode), p.barcode) << c.name;
+            EXPECT_EQ(kept.text(&Product::genericName), std::nullopt) << c.name;
+
+            Product changed = p;
+            (changed.*field)->append(u'z');
+            EXPECT_FALSE(kept == changed) << c.name;
+            if (!c.text.isEmpty()) {
+                changed = p;
+                (changed.*field)->chop(1);
+                EXPECT_FALSE(kept == changed) << c.name;
+            }
+            changed = p;
+            (changed.*field).reset();
+            EXPECT_FALSE(kept == changed) << c.name;
+        }
+    }
+}

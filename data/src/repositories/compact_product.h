@@ -12,7 +12,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include <memory>
+#include <cstddef>
 #include <optional>
 
 namespace tamvoria {
@@ -22,6 +22,7 @@ class CompactProduct {
     explicit CompactProduct(Product product);
     CompactProduct(const CompactProduct&) = delete;
     CompactProduct& operator=(const CompactProduct&) = delete;
+    ~CompactProduct();
 
     // The whole record, equal to the one it was made from.
     Product product() const;
@@ -53,16 +54,16 @@ class CompactProduct {
     QDateTime _createdAt;
     QDateTime _updatedAt;
     qint64 _version = 1;
-    quint32 _textsHeld = 0; // a bit per optional text that has a value, in the order of kTexts
-    quint8 _numbersHeld = 0;
-    quint8 _datesHeld = 0;
-    bool _trackInventory = true;
-    bool _isActive = true;
-    bool _isSynced = false;
-    // The values held, in field order, with no room for those absent.
-    std::unique_ptr<QString[]> _texts;
-    std::unique_ptr<double[]> _numbers;
-    std::unique_ptr<QDateTime[]> _dates;
+    // The optional values held, with no room for those absent, in one block
+    // laid out by the bits below (compact_product.cpp).
+    std::byte* _held = nullptr;
+    quint32 _textsHeld : 19 = 0; // a bit per optional text that has a value, in the order of kTexts
+    quint32 _numbersHeld : 7 = 0;
+    quint32 _datesHeld : 2 = 0;
+    quint32 _trackInventory : 1 = 1;
+    quint32 _isActive : 1 = 1;
+    quint32 _isSynced : 1 = 0;
+    quint32 _wide : 1 = 0; // the packed texts kept as UTF-16, as one of them is not valid UTF-16
 };
 
 } // namespace tamvoria
