@@ -14,7 +14,9 @@
 #include <bit>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <set>
 #include <stdexcept>
 
 namespace tamvoria {
@@ -138,6 +140,16 @@ char* putUtf8(char* out, QStringView text) {
     return out;
 }
 
+// The one copy of a text the program keeps for every row that holds it. Only
+// texts drawn from a handful of values come here, so the copies stay until
+// the program ends, and a row keeps 8 bytes where a QString takes 24.
+const QString* heldOnce(QString text) {
+    static std::mutex mutex;
+    static std::set<QString> held; // a node never moves: rows keep its address
+    const std::lock_guard<std::mutex> hold(mutex);
+    return &*held.insert(std::move(text)).first;
+}
+
 template <class T, size_t N>
 unsigned heldBits(const Product& product, std::optional<T> Product::*const (&fields)[N]) {
     unsigned held = 0;
@@ -150,8 +162,9 @@ unsigned heldBits(const Product& product, std::optional<T> Product::*const (&fie
 } // namespace
 
 CompactProduct::CompactProduct(Product p)
-    : _id(std::move(p.id)), _tenantId(std::move(p.tenantId)), _productType(std::move(p.productType)),
-      _name(std::move(p.name)), _unit(std::move(p.unit)), _currency(std::move(p.currency)),
+    : _id(std::move(p.id)), _tenantId(heldOnce(std::move(p.tenantId))), _productType(std::move(p.productType)),
+      _name(std::move(p.name)), _unit(heldOnce(std::move(p.unit))),
+      _currency(heldOnce(std::move(p.currency))),
       _unitPrice(p.unitPrice), _costPrice(p.costPrice), _taxRate(p.taxRate), _stockQuantity(p.stockQuantity),
       _createdAt(std::move(p.createdAt)), _updatedAt(std::move(p.updatedAt)), _version(p.version),
       _textsHeld(heldBits(p, kTexts)), _numbersHeld(heldBits(p, kNumbers)), _datesHeld(heldBits(p, kDates)),
@@ -217,11 +230,11 @@ CompactProduct::~CompactProduct() {
 Product CompactProduct::product() const {
     Product p;
     p.id = _id;
-    p.tenantId = _tenantId;
+    p.tenantId = *_tenantId;
     p.productType = _productType;
     p.name = _name;
-    p.unit = _unit;
-    p.currency = _currency;
+    p.unit = *_unit;
+    p.currency = *_currency;
     p.unitPrice = _unitPrice;
     p.costPrice = _costPrice;
     p.taxRate = _taxRate;
@@ -267,8 +280,8 @@ std::optional<QString> CompactProduct::text(std::optional<QString> Product::*fie
 }
 
 bool CompactProduct::operator==(const Product& o) const {
-    if (!(_id == o.id && _tenantId == o.tenantId && _productType == o.productType && _name == o.name &&
-          _unit == o.unit && _currency == o.currency && _unitPrice == o.unitPrice &&
+    if (!(_id == o.id && *_tenantId == o.tenantId && _productType == o.productType && _name == o.name &&
+          *_unit == o.unit && *_currency == o.currency && _unitPrice == o.unitPrice &&
           _costPrice == o.costPrice && _taxRate == o.taxRate && _stockQuantity == o.stockQuantity &&
           _createdAt == o.createdAt && _updatedAt == o.updatedAt && _version == o.version &&
           _trackInventory == o.trackInventory && _isActive == o.isActive && _isSynced == o.isSynced &&

@@ -42,11 +42,13 @@ class CompactProduct {
 
   private:
     QString _id;
-    QString _tenantId;
+    // The company, the unit and the currency: a handful of values every row
+    // repeats, each held once for the whole program (compact_product.cpp).
+    const QString* _tenantId;
     QString _productType;
     QString _name;
-    QString _unit;
-    QString _currency;
+    const QString* _unit;
+    const QString* _currency;
     double _unitPrice = 0;
     double _costPrice = 0;
     double _taxRate = 0;

@@ -29,8 +29,8 @@ std::shared_ptr<const CompactProduct> SharedProductRows::share(qint64 rowid, Pro
     std::weak_ptr<const CompactProduct>& slot = _rows[rowid];
     if (std::shared_ptr<const CompactProduct> held = slot.lock(); held && *held == row)
         return held;
-    for (QString* text : {&row.tenantId, &row.productType, &row.unit, &row.currency})
-        takeHeld(_repeated, *text);
+    // The company, the unit and the currency CompactProduct holds once for the program.
+    takeHeld(_repeated, row.productType);
     for (std::optional<QString>* text : {&row.category, &row.revenueAccountId, &row.expenseAccountId,
                                          &row.inventoryAccountId, &row.dispensingUnit, &row.packUnit})
         takeHeld(_repeated, *text);

@@ -5,7 +5,7 @@
 // however many lists show them, each in its compact form (CompactProduct). A row read again is compared with
 // the object held for its rowid: equal, that object is handed out; changed (or not held any longer), a new
 // one is made. Objects are never changed once handed out. A new object takes the texts that many rows repeat
-// (the company, the type, the currency, the unit, the category, the accounts) from the rows before it, so
+// (the type, the category, the accounts) from the rows before it, so
 // they too are held once. Any thread; the rows go when the last list lets them go.
 #pragma once
 
@@ -30,7 +30,7 @@ class SharedProductRows {
     mutable std::mutex _mutex;
     std::unordered_map<qint64, std::weak_ptr<const CompactProduct>> _rows;
     size_t _madeSinceSweep = 0;
-    QSet<QString> _repeated; // a handful of distinct values: companies, types, units, categories
+    QSet<QString> _repeated; // a handful of distinct values: types, categories, accounts
 };
 
 } // namespace tamvoria
