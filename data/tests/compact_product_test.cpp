@@ -63,6 +63,24 @@ TEST(CompactProduct, KeepsEveryColumnAndOnlyThoseWithAValueTakeRoom) {
     EXPECT_LT(sizeof(CompactProduct), sizeof(Product) / 3);
 }
 
+// The company, the unit and the currency every row repeats take their
+// characters once, however many rows were made from separate reads.
+TEST(CompactProduct, RowsShareTheTextsEveryRowRepeats) {
+    Product first = filled(0);
+    Product second = filled(1);
+    for (Product* p : {&first, &second}) {
+        p->tenantId = QStringLiteral("company-") + u'1';
+        p->unit = QStringLiteral("box-") + u'1';
+        p->currency = QStringLiteral("SD") + u'G';
+    }
+    const Product a = CompactProduct(first).product();
+    const Product b = CompactProduct(second).product();
+    EXPECT_EQ(a.tenantId.constData(), b.tenantId.constData());
+    EXPECT_EQ(a.unit.constData(), b.unit.constData());
+    EXPECT_EQ(a.currency.constData(), b.currency.constData());
+    EXPECT_EQ(a.unit, QStringLiteral("box-1"));
+}
+
 TEST(CompactProduct, ARowThatDiffersInAnyOneColumnIsNotTheSame) {
     const Product base = filled(0);
     const Product other = filled(1);
