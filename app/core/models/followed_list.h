@@ -49,6 +49,8 @@ template <class Row> struct FollowedQueries {
     // What the display order depends on; a changed row that keeps it stays in place.
     std::function<QVariant(const Row&)> orderKeyOf = {};
     std::function<SearchIndex::Fields(const Row&)> searchFields = {};
+    // The row's text already folded, taken in place of folding searchFields.
+    std::function<QString(const Row&)> searchText = {};
     // Other tables the rows show, and which of the list's rows a change there
     // touches (on the worker; none: all of them).
     QStringList relatedTables = {};
@@ -105,6 +107,7 @@ template <class Row> class FollowedList final : public FollowedListBase {
                  QObject* parent = nullptr)
         : FollowedListBase(db, parent), _model(new Model(queries.rowidOf, std::move(columns), this)) {
         _model->setSearchFields(queries.searchFields);
+        _model->setSearchText(queries.searchText);
         setQueries(std::move(queries));
     }
 
@@ -172,7 +175,8 @@ template <class Row> class FollowedList final : public FollowedListBase {
     }
 
     static Entry entryOf(const FollowedQueries<Row>& q, Row row) {
-        return Model::makeEntry(q.rowidOf, q.searchFields, std::move(row));
+        return q.searchText ? Model::makeEntry(q.rowidOf, q.searchText, std::move(row))
+                            : Model::makeEntry(q.rowidOf, q.searchFields, std::move(row));
     }
 
     // On the reading thread: the rows to add, change and remove, and the order when it may have changed.

@@ -1,8 +1,15 @@
 #include "repositories/compact_product.h"
 
+#include "search_text/search_text.h"
+
 namespace tamvoria {
 
 namespace {
+
+// After the name, what a product is found by, in the order of its folded text.
+constexpr std::optional<QString> Product::*kFoundBy[] = {&Product::nameAr,        &Product::genericName,
+                                                         &Product::genericNameAr, &Product::code,
+                                                         &Product::barcode,       &Product::category};
 
 // The optional fields, in the order their values are kept.
 constexpr std::optional<QString> Product::*kTexts[] = {&Product::code,
@@ -85,6 +92,17 @@ CompactProduct::CompactProduct(Product p)
     _texts = take(p, kTexts, _textsHeld);
     _numbers = take(p, kNumbers, _numbersHeld);
     _dates = take(p, kDates, _datesHeld);
+    SearchIndex::Fields foundBy{_name};
+    for (const auto field : kFoundBy)
+        foundBy.push_back(text(field));
+    _searchText = foldSearchRecord(foundBy);
+}
+
+SearchIndex::Fields productFoundBy(const Product& p) {
+    SearchIndex::Fields foundBy{p.name};
+    for (const auto field : kFoundBy)
+        foundBy.push_back(p.*field);
+    return foundBy;
 }
 
 Product CompactProduct::product() const {

@@ -7,6 +7,7 @@
 // Immutable once made; any thread.
 #pragma once
 
+#include "search_text/search_index.h"
 #include "tables/products.h"
 
 #include <QDateTime>
@@ -36,6 +37,9 @@ class CompactProduct {
     const QDateTime& updatedAt() const { return _updatedAt; }
     // One optional text of the record (category, code, shelf location, ...).
     std::optional<QString> text(std::optional<QString> Product::*field) const;
+    // The fields of productFoundBy folded, made once with the record: the
+    // lists that show this object search this one text.
+    const QString& searchText() const { return _searchText; }
 
     bool operator==(const Product& other) const;
 
@@ -63,6 +67,11 @@ class CompactProduct {
     std::unique_ptr<QString[]> _texts;
     std::unique_ptr<double[]> _numbers;
     std::unique_ptr<QDateTime[]> _dates;
+    QString _searchText;
 };
+
+// What a product is found by when the products are searched: its names, its
+// generic names, its code, its barcode and its category.
+SearchIndex::Fields productFoundBy(const Product& product);
 
 } // namespace tamvoria
