@@ -670,5 +670,27 @@ TEST_F(WindowedListTest, AListGrownByPagesHoldsAFewAndReadsTheOthersAgainByKey) 
     EXPECT_TRUE(uiCheck.calls().empty());
 }
 
+// What the reading side keeps of an order key tells each change of the key:
+// names, a shelf given or taken, parts that would join to the same text.
+TEST(OrderKeyDigest, EqualKeysAgreeAndEveryChangeOfAKeyShows) {
+    const auto shelfAndName = [](std::optional<QString> shelf, const QString& name) {
+        return QVariant(QVariantList{shelf.has_value(), shelf.value_or(QString()), name});
+    };
+    EXPECT_EQ(orderKeyDigest(QVariant(QStringLiteral("حليب"))), orderKeyDigest(QVariant(QStringLiteral("حليب"))));
+    EXPECT_EQ(orderKeyDigest(shelfAndName(QStringLiteral("A1"), QStringLiteral("x"))),
+              orderKeyDigest(shelfAndName(QStringLiteral("A1"), QStringLiteral("x"))));
+    const std::pair<QVariant, QVariant> changed[] = {
+        {QVariant(QStringLiteral("حليب")), QVariant(QStringLiteral("حليب كامل"))},
+        {QVariant(QStringLiteral("a")), QVariant(QStringLiteral("A"))},
+        {QVariant(QString()), QVariant()},
+        {shelfAndName(std::nullopt, QStringLiteral("x")), shelfAndName(QString(), QStringLiteral("x"))},
+        {shelfAndName(QStringLiteral("ab"), QStringLiteral("c")), shelfAndName(QStringLiteral("a"), QStringLiteral("bc"))},
+        {shelfAndName(QStringLiteral("A1"), QStringLiteral("x")), shelfAndName(QStringLiteral("A2"), QStringLiteral("x"))},
+        {QVariant(1.5), QVariant(1.25)},
+    };
+    for (const auto& [before, after] : changed)
+        EXPECT_NE(orderKeyDigest(before), orderKeyDigest(after)) << before.toString().toStdString();
+}
+
 } // namespace
 } // namespace tamvoria::test

@@ -4,6 +4,7 @@
 // columns, second lines and cleared check boxes.
 #include "core/widgets/model_data_table.h"
 #include "presentation/screens/products/product_list_rules.h"
+#include "search_text/search_text.h"
 
 #include <QSignalSpy>
 #include <QTableView>
@@ -109,6 +110,41 @@ TEST(DataTableColumns, AHiddenColumnGivesItsWidthAwayAndStaysHiddenAfterAReset) 
     ASSERT_EQ(table.selectedCount(), 1);
     table.clearSelection();
     EXPECT_EQ(table.selectedCount(), 0);
+}
+
+// The products list takes the kept row's folded text as it is (one text for
+// both lists that show the row) unless the shelf location adds words: either
+// way it is the fold of every field the list searches.
+TEST(ProductListRules, TheSearchTextIsEveryFieldFoldedAndSharedWhenTheShelfAddsNothing) {
+    struct Case {
+        std::optional<QString> shelf;
+        bool addsWords;
+    };
+    const Case cases[] = {
+        {std::nullopt, false},
+        {QString(), false},
+        {QStringLiteral("   "), false},
+        {QStringLiteral("\u0640\u064B"), false}, // a tatweel and a tanween: nothing a search looks at
+        {QStringLiteral("A3"), true},
+        {QStringLiteral(" رفّ 2 "), true},
+    };
+    for (const Case& c : cases) {
+        Product p;
+        p.id = QStringLiteral("548fb711-9375-4eae-901a-f4889a983653");
+        p.name = QStringLiteral("Item 1");
+        p.nameAr = QStringLiteral("حليب صنف 1");
+        p.genericName = QStringLiteral("Paracetamol");
+        p.code = QStringLiteral("PRD00001");
+        p.barcode = QStringLiteral("6210000000000");
+        p.category = QStringLiteral("قسم 1");
+        p.shelfLocation = c.shelf;
+        const CompactProduct kept(p);
+        const QString text = productListSearchText(kept);
+        EXPECT_EQ(text, foldSearchRecord(productSearchFields(p))) << c.shelf.value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_EQ(text.isSharedWith(kept.searchText()), !c.addsWords) << c.shelf.value_or(QStringLiteral("(none)")).toStdString();
+        if (c.addsWords)
+            EXPECT_EQ(kept.searchText(), foldSearchRecord(productFoundBy(p)));
+    }
 }
 
 } // namespace product_list_rules_tests

@@ -1,7 +1,7 @@
-// The kept search records' texts: each comes back as it was kept, across the
-// blocks and after the rows around it left; a query finds in the UTF-8 texts
-// exactly what it finds in the folded strings; the records order by
-// their keys as SQLite orders them.
+// The kept search records' texts and sort keys: each comes back as it was
+// kept, across the blocks and after the rows around it left; a query finds in
+// the UTF-8 texts exactly what it finds in the folded strings; the records
+// order by their keys as SQLite orders them.
 #include "search_text/search_text.h"
 #include "services/global_search_records.h"
 
@@ -19,17 +19,33 @@ QString textOfRow(int row) {
                               (row % 3 ? QStringLiteral(u"محمد") : QString()));
 }
 
+// A row's sort key: NULL, a number or a text, in turn.
+SearchSortKey keyOfRow(int row) {
+    switch (row % 3) {
+    case 1:
+        return {1, row - 0.5, {}};
+    case 2:
+        return {2, 0, QStringLiteral(u"مفتاح %1").arg(row)};
+    default:
+        return {};
+    }
+}
+
 TEST(SearchTexts, EveryTextComesBackAsKeptAcrossBlocksAndAfterRowsLeave) {
     GlobalSearchRecords::Kind kind;
     for (int row = 0; row < 30000; ++row)
-        kind.records.push_back(kind.record(row, {}, textOfRow(row)));
+        kind.records.push_back(kind.record(row, keyOfRow(row), textOfRow(row)));
     // One text longer than any block.
     const QString huge = QStringLiteral("x").repeated(3 << 20);
-    kind.records.push_back(kind.record(30000, {}, huge));
+    kind.records.push_back(kind.record(30000, keyOfRow(30000), huge));
     const auto expectTexts = [&](const char* when) {
         for (const auto& r : kind.records) {
             const QString expected = r.rowid == 30000 ? huge : textOfRow(int(r.rowid));
             ASSERT_EQ(kind.texts.view(r.text), expected.toUtf8().toStdString()) << when << " row " << r.rowid;
+            const SearchSortKey key = keyOfRow(int(r.rowid));
+            ASSERT_EQ(r.rank(), key.rank) << when << " row " << r.rowid;
+            ASSERT_EQ(r.number(), key.number) << when << " row " << r.rowid;
+            ASSERT_EQ(kind.texts.view(r.keyText()), key.text.toUtf8().toStdString()) << when << " row " << r.rowid;
         }
     };
     expectTexts("kept");

@@ -4,6 +4,21 @@
 
 namespace tamvoria {
 
+quint64 orderKeyDigest(const QVariant& key) {
+    // A fixed seed: the digest is compared only within one run, but must not
+    // change between the reads it compares.
+    constexpr size_t seed = 0x9e3779b97f4a7c15ULL;
+    if (!key.isValid())
+        return 0;
+    if (key.metaType().id() == QMetaType::QVariantList) {
+        size_t digest = seed;
+        for (const QVariant& part : key.toList())
+            digest = qHashMulti(seed, digest, orderKeyDigest(part));
+        return digest;
+    }
+    return qHashMulti(seed, key.metaType().id(), key.toString());
+}
+
 FollowedListBase::FollowedListBase(AppDatabase& db, QObject* parent) : QObject(parent), _db(&db) {
     connect(&db, &AppDatabase::rowsChanged, this, &FollowedListBase::onRowsChanged);
 }

@@ -49,12 +49,20 @@ template <class Row> struct FollowedQueries {
     // What the display order depends on; a changed row that keeps it stays in place.
     std::function<QVariant(const Row&)> orderKeyOf = {};
     std::function<SearchIndex::Fields(const Row&)> searchFields = {};
+    // The row's text already folded, taken in place of folding searchFields.
+    std::function<QString(const Row&)> searchText = {};
     // Other tables the rows show, and which of the list's rows a change there
     // touches (on the worker; none: all of them).
     QStringList relatedTables = {};
     std::function<std::optional<QSet<qint64>>(const QString& table, const ChangedRows& rows)> rowsOfRelated =
         {};
 };
+
+// What the reading side keeps of a row's order key to see it change: 64 bits
+// instead of the key (a name in a QVariant, with the hash's room some 80 bytes
+// a row). Two keys of one digest would leave a changed row in its place until
+// the next whole read; at 64 bits that is not met in practice.
+quint64 orderKeyDigest(const QVariant& key);
 
 // The row-type-free half: the change subscription, merging and one read at a time.
 class FollowedListBase : public QObject {
@@ -105,6 +113,7 @@ template <class Row> class FollowedList final : public FollowedListBase {
                  QObject* parent = nullptr)
         : FollowedListBase(db, parent), _model(new Model(queries.rowidOf, std::move(columns), this)) {
         _model->setSearchFields(queries.searchFields);
+        _model->setSearchText(queries.searchText);
         setQueries(std::move(queries));
     }
 
@@ -121,7 +130,7 @@ template <class Row> class FollowedList final : public FollowedListBase {
   private:
     // What the worker knows the model holds once every result sent is applied.
     struct WorkerState {
-        QHash<qint64, QVariant> orderKeys; // every row of the list
+        QHash<qint64, quint64> orderKeys; // every row of the list: its order key's digest
     };
     struct Result {
         std::optional<std::vector<qint64>> order;
@@ -171,8 +180,12 @@ template <class Row> class FollowedList final : public FollowedListBase {
             [](const QString&) {});
     }
 
+    static quint64 orderDigest(const FollowedQueries<Row>& q, const Row& row) {
+        return q.orderKeyOf ? orderKeyDigest(q.orderKeyOf(row)) : 0;
+    }
     static Entry entryOf(const FollowedQueries<Row>& q, Row row) {
-        return Model::makeEntry(q.rowidOf, q.searchFields, std::move(row));
+        return q.searchText ? Model::makeEntry(q.rowidOf, q.searchText, std::move(row))
+                            : Model::makeEntry(q.rowidOf, q.searchFields, std::move(row));
     }
 
     // On the reading thread: the rows to add, change and remove, and the order when it may have changed.
@@ -203,12 +216,12 @@ template <class Row> class FollowedList final : public FollowedListBase {
             std::vector<Row> rows = q.readAll();
             result.order.emplace();
             result.order->reserve(rows.size());
-            QHash<qint64, QVariant> keys;
+            QHash<qint64, quint64> keys;
             keys.reserve(qsizetype(rows.size()));
             for (Row& r : rows) {
                 Entry e = entryOf(q, std::move(r));
                 result.order->push_back(e.key);
-                keys.insert(e.key, q.orderKeyOf ? q.orderKeyOf(e.row) : QVariant());
+                keys.insert(e.key, orderDigest(q, e.row));
                 result.rows.push_back(std::move(e));
             }
             state.orderKeys = std::move(keys);
@@ -223,7 +236,7 @@ template <class Row> class FollowedList final : public FollowedListBase {
         for (Row& r : rows) {
             Entry e = entryOf(q, std::move(r));
             const auto known = state.orderKeys.constFind(e.key);
-            if (known == state.orderKeys.cend() || (q.orderKeyOf && *known != q.orderKeyOf(e.row)))
+            if (known == state.orderKeys.cend() || (q.orderKeyOf && *known != orderDigest(q, e.row)))
                 needOrder = true;
             present.insert(e.key);
             result.rows.push_back(std::move(e));
@@ -234,7 +247,7 @@ template <class Row> class FollowedList final : public FollowedListBase {
             if (!present.contains(id))
                 state.orderKeys.remove(id);
         for (const Entry& e : result.rows)
-            state.orderKeys.insert(e.key, q.orderKeyOf ? q.orderKeyOf(e.row) : QVariant());
+            state.orderKeys.insert(e.key, orderDigest(q, e.row));
         if (!needOrder) {
             for (const qint64 id : asked)
                 if (!present.contains(id))
@@ -245,18 +258,18 @@ template <class Row> class FollowedList final : public FollowedListBase {
         if (qsizetype(result.order->size()) != state.orderKeys.size()) {
             // Rows no change named (there should be none): the order decides, the missing ones are read.
             std::vector<qint64> unread;
-            QHash<qint64, QVariant> keys;
+            QHash<qint64, quint64> keys;
             keys.reserve(qsizetype(result.order->size()));
             for (const qint64 id : *result.order) {
                 const auto known = state.orderKeys.constFind(id);
                 if (known == state.orderKeys.cend())
                     unread.push_back(id);
-                keys.insert(id, known == state.orderKeys.cend() ? QVariant() : *known);
+                keys.insert(id, known == state.orderKeys.cend() ? 0 : *known);
             }
             if (!unread.empty())
                 for (Row& r : q.readRows(unread)) {
                     Entry e = entryOf(q, std::move(r));
-                    keys.insert(e.key, q.orderKeyOf ? q.orderKeyOf(e.row) : QVariant());
+                    keys.insert(e.key, orderDigest(q, e.row));
                     result.rows.push_back(std::move(e));
                 }
             state.orderKeys = std::move(keys);

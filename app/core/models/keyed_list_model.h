@@ -69,17 +69,30 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
     };
     using KeyOf = std::function<Key(const Row&)>;
     using SearchFields = std::function<SearchIndex::Fields(const Row&)>;
+    // The row's search text already folded, for rows that keep one: lists
+    // showing the same objects then share one text instead of each folding its own.
+    using SearchText = std::function<QString(const Row&)>;
 
     KeyedListModel(KeyOf keyOf, std::vector<Column> columns, QObject* parent = nullptr)
         : KeyedListModelBase(parent), _keyOf(std::move(keyOf)), _columns(std::move(columns)) {}
 
     // Rows coming in through this model get their search text folded from these fields.
     void setSearchFields(SearchFields fields) { _searchFields = std::move(fields); }
-    Entry entryOf(Row row) const { return makeEntry(_keyOf, _searchFields, std::move(row)); }
+    // Or taken from the row as it is; this one holds when both are set.
+    void setSearchText(SearchText text) { _searchText = std::move(text); }
+    Entry entryOf(Row row) const {
+        return _searchText ? makeEntry(_keyOf, _searchText, std::move(row))
+                           : makeEntry(_keyOf, _searchFields, std::move(row));
+    }
     // The same anywhere (on the worker that read the row): key and search text made once.
     static Entry makeEntry(const KeyOf& keyOf, const SearchFields& fields, Row row) {
         Key key = keyOf(row);
         QString folded = fields ? foldSearchRecord(fields(row)) : QString();
+        return {std::move(key), std::move(row), std::move(folded)};
+    }
+    static Entry makeEntry(const KeyOf& keyOf, const SearchText& text, Row row) {
+        Key key = keyOf(row);
+        QString folded = text(row);
         return {std::move(key), std::move(row), std::move(folded)};
     }
     const KeyOf& keyOf() const { return _keyOf; }
@@ -459,6 +472,7 @@ template <class Row, class Key = QString> class KeyedListModel : public KeyedLis
     KeyOf _keyOf;
     std::vector<Column> _columns;
     SearchFields _searchFields;
+    SearchText _searchText;
     std::vector<Entry> _entries;
     QHash<Key, int> _index; // key -> place in _entries
     // Rows of a window not held, before and after those held.

@@ -16,7 +16,8 @@ FollowedQueries<CatalogueProduct> queriesFor(std::shared_ptr<ProductRepository> 
     q.table = QStringLiteral("products");
     q.rowidOf = [](const CatalogueProduct& p) { return p.rowid; };
     q.orderKeyOf = [](const CatalogueProduct& p) { return QVariant(p.name()); };
-    q.searchFields = [](const CatalogueProduct& p) { return ProductCatalogue::searchFieldsOf(p.product()); };
+    // The products list shows the same objects: one folded text for both.
+    q.searchText = [](const CatalogueProduct& p) { return p.kept ? p.kept->searchText() : QString(); };
     if (!tenantId) {
         q.readAll = [] { return std::vector<CatalogueProduct>(); };
         q.readRows = [](const std::vector<qint64>&) { return std::vector<CatalogueProduct>(); };
@@ -104,10 +105,6 @@ std::shared_ptr<const Product> ProductCatalogue::productById(const QString& id) 
         return nullptr;
     const CatalogueProduct* row = _list->model()->find(*it);
     return row ? row->sharedProduct() : nullptr;
-}
-
-SearchIndex::Fields ProductCatalogue::searchFieldsOf(const Product& p) {
-    return {p.name, p.nameAr, p.genericName, p.genericNameAr, p.code, p.barcode, p.category};
 }
 
 void ProductCatalogue::indexRows(int first, int last) {

@@ -52,8 +52,6 @@ class ProductCatalogue final : public QObject {
     // connection's commit, a bulk change); what benchmarks and tests watch.
     int fullReads() const { return _fullReads->load(); }
 
-    static SearchIndex::Fields searchFieldsOf(const Product& product);
-
     // How many products come ahead of the whole catalogue.
     static constexpr int kFirstRows = 200;
 

@@ -8,6 +8,8 @@
 // with a header each.
 #include "repositories/compact_product.h"
 
+#include "search_text/search_text.h"
+
 #include <QAnyStringView>
 
 #include <algorithm>
@@ -22,6 +24,11 @@
 namespace tamvoria {
 
 namespace {
+
+// After the name, what a product is found by, in the order of its folded text.
+constexpr std::optional<QString> Product::*kFoundBy[] = {&Product::nameAr,        &Product::genericName,
+                                                         &Product::genericNameAr, &Product::code,
+                                                         &Product::barcode,       &Product::category};
 
 // The optional texts, in the order their values are kept. The first kShared
 // are the texts many rows repeat (SharedProductRows hands every row the same
@@ -169,8 +176,22 @@ CompactProduct::CompactProduct(Product p)
       _createdAt(std::move(p.createdAt)), _updatedAt(std::move(p.updatedAt)), _version(p.version),
       _textsHeld(heldBits(p, kTexts)), _numbersHeld(heldBits(p, kNumbers)), _datesHeld(heldBits(p, kDates)),
       _trackInventory(p.trackInventory), _isActive(p.isActive), _isSynced(p.isSynced) {
-    if (!_textsHeld && !_numbersHeld && !_datesHeld)
-        return;
+    if (_textsHeld || _numbersHeld || _datesHeld)
+        hold(p);
+    SearchIndex::Fields foundBy{_name};
+    for (const auto field : kFoundBy)
+        foundBy.push_back(text(field));
+    _searchText = foldSearchRecord(foundBy);
+}
+
+SearchIndex::Fields productFoundBy(const Product& p) {
+    SearchIndex::Fields foundBy{p.name};
+    for (const auto field : kFoundBy)
+        foundBy.push_back(p.*field);
+    return foundBy;
+}
+
+void CompactProduct::hold(Product& p) {
     // UTF-8 keeps only valid UTF-16; a text that is not (a lone surrogate)
     // has every packed text of the row kept as it is.
     bool wide = false;

@@ -7,6 +7,7 @@
 // Immutable once made; any thread.
 #pragma once
 
+#include "search_text/search_index.h"
 #include "tables/products.h"
 
 #include <QDateTime>
@@ -37,10 +38,16 @@ class CompactProduct {
     const QDateTime& updatedAt() const { return _updatedAt; }
     // One optional text of the record (category, code, shelf location, ...).
     std::optional<QString> text(std::optional<QString> Product::*field) const;
+    // The fields of productFoundBy folded, made once with the record: the
+    // lists that show this object search this one text.
+    const QString& searchText() const { return _searchText; }
 
     bool operator==(const Product& other) const;
 
   private:
+    // Moves the optional values `p` holds into one block of their own.
+    void hold(Product& p);
+
     QString _id;
     // The company, the unit and the currency: a handful of values every row
     // repeats, each held once for the whole program (compact_product.cpp).
@@ -66,6 +73,11 @@ class CompactProduct {
     quint32 _isActive : 1 = 1;
     quint32 _isSynced : 1 = 0;
     quint32 _wide : 1 = 0; // the packed texts kept as UTF-16, as one of them is not valid UTF-16
+    QString _searchText;
 };
+
+// What a product is found by when the products are searched: its names, its
+// generic names, its code, its barcode and its category.
+SearchIndex::Fields productFoundBy(const Product& product);
 
 } // namespace tamvoria

@@ -298,16 +298,23 @@ class SearchRecordsRefresh {
         };
         const bool contactsWhole = ch[R::contacts].whole;
         _records.clearChanges();
-        for (size_t k = 0; k < work.size(); ++k) {
-            if (work[k].first || work[k].second.size() > GlobalSearchRecords::kRowsFollowed)
-                readKind(k);
-            else if (!work[k].second.isEmpty())
-                refreshRows(k, work[k].second);
+        try {
+            for (size_t k = 0; k < work.size(); ++k) {
+                if (work[k].first || work[k].second.size() > GlobalSearchRecords::kRowsFollowed)
+                    readKind(k);
+                else if (!work[k].second.isEmpty())
+                    refreshRows(k, work[k].second);
+            }
+            if (productsWhole)
+                readBarcodeProducts();
+            if (contactsWhole)
+                readContactIds();
+        } catch (...) {
+            // The changes are gone and some rows half refreshed: the next
+            // search reads everything again.
+            _records.ready = false;
+            throw;
         }
-        if (productsWhole)
-            readBarcodeProducts();
-        if (contactsWhole)
-            readContactIds();
     }
 
   private:

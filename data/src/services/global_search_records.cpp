@@ -32,19 +32,20 @@ std::optional<GlobalSearchRecords::Table> searchTableOf(const QString& table) {
 
 GlobalSearchRecords::Record GlobalSearchRecords::Kind::record(qint64 rowid, SearchSortKey key,
                                                               const QString& folded) {
-    Record r{rowid, searchFeaturesOf(folded), texts.add(folded), 0, quint8(key.rank)};
-    if (r.rank == 1)
+    Record r{rowid, searchFeaturesOf(folded), texts.add(folded)};
+    r.text.mark = quint32(key.rank);
+    if (r.rank() == 1)
         r.key = std::bit_cast<quint64>(key.number);
-    else if (r.rank == 2)
+    else if (r.rank() == 2)
         r.key = std::bit_cast<quint64>(texts.add(key.text));
     return r;
 }
 
 bool GlobalSearchRecords::Kind::before(const Record& a, const Record& b) const {
-    int c = a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
-    if (c == 0 && a.rank == 1)
+    int c = a.rank() < b.rank() ? -1 : (a.rank() > b.rank() ? 1 : 0);
+    if (c == 0 && a.rank() == 1)
         c = a.number() < b.number() ? -1 : (b.number() < a.number() ? 1 : 0);
-    if (c == 0 && a.rank == 2) {
+    if (c == 0 && a.rank() == 2) {
         // As memcmp orders bytes, so as code points order.
         const std::string_view x = texts.view(a.keyText()), y = texts.view(b.keyText());
         c = std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
@@ -69,8 +70,8 @@ void GlobalSearchRecords::Kind::erase(const QSet<qint64>& rows) {
         return;
     SearchTexts kept;
     for (Record& r : records) {
-        r.text = kept.add(texts.view(r.text));
-        if (r.rank == 2)
+        r.moveText(kept.add(texts.view(r.text)));
+        if (r.rank() == 2)
             r.key = std::bit_cast<quint64>(kept.add(texts.view(r.keyText())));
     }
     texts = std::move(kept);

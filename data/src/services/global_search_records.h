@@ -37,20 +37,29 @@ class GlobalSearchRecords {
     // The tables whose rows the search reads, by the kind they change.
     enum Table { contacts, products, productBarcodes, invoices, accounts, transactions, tableCount };
 
-    // 64 bytes, eight to a block of the deque: the sort key is a number or a
-    // text, never both, so the two share their eight bytes.
+    // 56 bytes: the sort key is a number or a text, never both, so the two
+    // share their eight bytes, and which of them it is rides in the spare
+    // bits of the text's reference.
     struct Record {
         qint64 rowid = 0;
         SearchFeatures features; // of the folded text
-        SearchTexts::Ref text;   // the folded text, in the kind's texts
+        SearchTexts::Ref text;   // the folded text, in the kind's texts; its mark is the sort key's rank
         quint64 key = 0;         // the sort key's bits: a double (rank 1) or a Ref (rank 2)
-        quint8 rank = 0;         // the sort key's: 0 NULL, 1 number, 2 text
 
-        double number() const { return rank == 1 ? std::bit_cast<double>(key) : 0; }
+        // The sort key's: 0 NULL, 1 number, 2 text.
+        int rank() const { return text.mark; }
+        double number() const { return rank() == 1 ? std::bit_cast<double>(key) : 0; }
         // The sort key's text, in the kind's texts (none unless rank 2).
-        SearchTexts::Ref keyText() const { return rank == 2 ? std::bit_cast<SearchTexts::Ref>(key) : SearchTexts::Ref{}; }
+        SearchTexts::Ref keyText() const {
+            return rank() == 2 ? std::bit_cast<SearchTexts::Ref>(key) : SearchTexts::Ref{};
+        }
+        // The same text kept elsewhere; the rank stays.
+        void moveText(SearchTexts::Ref to) {
+            to.mark = text.mark;
+            text = to;
+        }
     };
-    static_assert(sizeof(Record) == 64);
+    static_assert(sizeof(Record) == 56);
     struct Kind {
         // In display order; a deque grows without copying the records it holds.
         std::deque<Record> records;

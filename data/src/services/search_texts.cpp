@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace tamvoria {
 
@@ -11,6 +12,8 @@ SearchTexts::Ref SearchTexts::add(std::string_view text) {
     if (text.empty())
         return {};
     if (text.size() > _free) {
+        if (_blocks.size() == kMostBlocks)
+            throw std::length_error("The search's kept texts have no block left");
         // Each block as large as half of what the kind holds so far: a kind of
         // a few records wastes little, a long one needs few blocks.
         _last = std::max(text.size(), std::clamp(_bytes / 2, kFirstBlock, kLargestBlock));
@@ -21,7 +24,7 @@ SearchTexts::Ref SearchTexts::add(std::string_view text) {
     const size_t at = _last - _free;
     std::memcpy(_blocks.back().get() + at, text.data(), text.size());
     _free -= text.size();
-    return {quint32(_blocks.size() - 1), quint32(at), quint32(text.size())};
+    return {.block = quint32(_blocks.size() - 1), .at = quint32(at), .size = quint32(text.size())};
 }
 
 SearchTextQuery::SearchTextQuery(const QString& foldedQuery) : wanted(searchQueryFeatures(foldedQuery)) {

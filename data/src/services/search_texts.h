@@ -22,15 +22,21 @@ namespace tamvoria {
 class SearchTexts {
   public:
     // Eight bytes: a block is at most a megabyte unless one text fills it
-    // alone (from its start), so the place in it takes 20 bits, and 4,096
-    // blocks hold gigabytes of texts.
+    // alone (from its start), so the place in it takes 20 bits; past the
+    // first few, every block holds at least a megabyte, so 1,024 of them hold
+    // a gigabyte of texts, far beyond any company's. Two bits are left to the
+    // holder of the reference (a record keeps its sort key's rank there): a
+    // text added comes back with them clear, and a view ignores them.
     struct Ref {
-        quint32 block : 12 = 0;
+        quint32 block : 10 = 0;
+        quint32 mark : 2 = 0;
         quint32 at : 20 = 0;
         quint32 size = 0;
     };
     static_assert(sizeof(Ref) == 8);
+    static constexpr size_t kMostBlocks = size_t(1) << 10;
 
+    // Throws std::length_error when the text needs a block past the last one.
     Ref add(std::string_view text);
     Ref add(const QString& text) { return add(std::string_view(text.toUtf8())); }
     std::string_view view(Ref r) const {

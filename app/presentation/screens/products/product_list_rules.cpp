@@ -1,6 +1,8 @@
 // The products list's rules.
 #include "presentation/screens/products/product_list_rules.h"
 
+#include "search_text/search_text.h"
+
 namespace tamvoria {
 
 std::optional<QString> productTypeOfTab(ProductListTab tab) {
@@ -52,7 +54,17 @@ QColor expiryToneColor(ExpiryTone tone) {
 }
 
 SearchIndex::Fields productSearchFields(const Product& p) {
-    return {p.name, p.nameAr, p.genericName, p.genericNameAr, p.code, p.barcode, p.category, p.shelfLocation};
+    SearchIndex::Fields fields = productFoundBy(p);
+    fields.push_back(p.shelfLocation);
+    return fields;
+}
+
+QString productListSearchText(const CompactProduct& product) {
+    const std::optional<QString> shelf = product.text(&Product::shelfLocation);
+    // Words fold apart, so a shelf location that folds to nothing adds nothing.
+    if (!shelf || normalizeForSearch(*shelf).isEmpty())
+        return product.searchText();
+    return foldSearchRecord(productSearchFields(product.product()));
 }
 
 QString productListEmptyText(ProductListTab tab, bool narrow, bool searching) {

@@ -4,6 +4,7 @@
 // fields a search looks in, and the text of an empty list in each layout.
 #pragma once
 
+#include "repositories/compact_product.h"
 #include "search_text/search_index.h"
 #include "tables/products.h"
 
@@ -29,6 +30,9 @@ QColor expiryToneColor(ExpiryTone tone);
 
 // name, Arabic name, generic names, code, barcode, category, shelf location.
 SearchIndex::Fields productSearchFields(const Product& product);
+// Those fields folded: the text the kept row carries for every list that shows
+// it, unless a shelf location adds words of its own.
+QString productListSearchText(const CompactProduct& product);
 
 // What an empty list says: the wide table one text for every tab and search;
 // the narrow pages "no results" for a search, else their tab's own text.

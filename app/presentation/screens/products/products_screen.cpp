@@ -48,7 +48,7 @@ FollowedQueries<ProductListRow> productListQueries(std::shared_ptr<ProductReposi
     q.rowidOf = [](const ProductListRow& r) { return r.rowid; };
     // The list is in name order: a row keeping its name keeps its place.
     q.orderKeyOf = [](const ProductListRow& r) { return QVariant(r.name()); };
-    q.searchFields = [](const ProductListRow& r) { return productSearchFields(r.product()); };
+    q.searchText = [](const ProductListRow& r) { return r.kept ? productListSearchText(*r.kept) : QString(); };
     return q;
 }
 
