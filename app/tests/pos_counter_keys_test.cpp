@@ -6,6 +6,8 @@
 // same keys and every control reached by Tab in each layout.
 #include "core/utils/bidi_text.h"
 #include "pos_counter_support.h"
+#include "model_signal_log.h"
+#include "scanner_keys.h"
 #include "presentation/widgets/shell/workspace_area.h"
 
 namespace tamvoria::test {
@@ -54,6 +56,63 @@ TEST_F(CounterKeysTest, AScannerBurstIsLookedUpOnceAfterItsPauseOrAtOnceOnEnter)
     EXPECT_TRUE(waitForText([&] { return snack(); }, QStringLiteral("لم يتم العثور على صنف بالباركود: 999")));
     EXPECT_EQ(SnackBar::current(window.get())->tone(), MessageTone::warning);
     EXPECT_EQ(cartState().items().size(), 2u);
+}
+
+// A scan as a busy machine hands it over (one key late, or the program
+// stopped mid-code) reaches the cart once from wherever the keys stand: the
+// scanner, the search field (never filtering the catalogue by its digits) and,
+// at a phone's width, the shell's bottom bar, whose buttons it never presses.
+TEST_F(CounterKeysTest, AScanOnABusyMachineReachesTheCartFromWhereverTheKeysStand) {
+    const ScannerTiming timings[] = {{.lateAfter = 2}, {.stallAfter = 2}, {.lateAfter = 1, .stallAfter = 3}};
+    double expected = 0;
+    const auto scannedOnce = [&](const ScannerTiming& timing) {
+        scanTimed(QStringLiteral("6001"), true, timing);
+        ++expected;
+        return waitUntil([&] { return quantityOf(tea->id + u'|') == expected; });
+    };
+    for (const Place place : {Place::wide, Place::phone}) {
+        SCOPED_TRACE(nameOf(place));
+        cart().clearCart();
+        expected = 0;
+        openCounterIn(place);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const ScannerTiming& timing : timings) {
+            SCOPED_TRACE(timing.stallAfter);
+            ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+            EXPECT_TRUE(scannedOnce(timing)) << "from the scanner";
+
+            search()->setFocus(Qt::ShortcutFocusReason);
+            ModelSignalLog filtered(*products()->findChild<FilteredListModel*>());
+            EXPECT_TRUE(scannedOnce(timing)) << "from the search field";
+            drain();
+            EXPECT_FALSE(filtered.take().contains(QStringLiteral("reset")))
+                << "the scan's digits filtered the catalogue";
+            EXPECT_TRUE(search()->text().isEmpty());
+            press(Qt::Key_Escape);
+
+            if (place == Place::phone) {
+                QWidget* bar = window->findChild<QWidget*>(QStringLiteral("shellBottomBar"));
+                ASSERT_NE(bar, nullptr);
+                for (QWidget* button : bar->findChildren<QWidget*>()) {
+                    if (!button->isVisible() || !(button->focusPolicy() & Qt::TabFocus) ||
+                        !button->objectName().startsWith(QStringLiteral("shellBottom")))
+                        continue;
+                    SCOPED_TRACE(button->objectName().toStdString());
+                    button->setFocus(Qt::TabFocusReason);
+                    EXPECT_TRUE(scannedOnce(timing)) << "from the bottom bar";
+                    EXPECT_EQ(window->router().location(), QStringLiteral("/pos"));
+                    EXPECT_EQ(shown(QStringLiteral("shellMoreSheet")), nullptr);
+                    EXPECT_EQ(shown(QStringLiteral("checkoutSheet")), nullptr);
+                }
+            }
+        }
+        EXPECT_EQ(cartState().items().size(), 1u);
+    }
+
+    // The search still answers a person's typing.
+    search()->setFocus(Qt::ShortcutFocusReason);
+    QTest::keyClicks(search(), QStringLiteral("Tea"), Qt::NoModifier, 150);
+    EXPECT_TRUE(waitUntil([&] { return products()->visibleCount() == 1; }));
 }
 
 TEST_F(CounterKeysTest, WhiteSpaceIsNeverLookedUpAndKeepsTheScannerBusy) {

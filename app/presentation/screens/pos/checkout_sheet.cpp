@@ -4,6 +4,7 @@
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/utils/app_logger.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "decimal_utils/amount_parse.h"
@@ -11,6 +12,7 @@
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/pos/checkout_insurer_selector.h"
 #include "presentation/screens/pos/checkout_price_dialog.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/toggle_switch.h"
@@ -38,10 +40,6 @@ namespace checkout_sheet_detail {
 std::optional<QString> presentId(const std::optional<QString>& id) {
     return id && !id->isEmpty() ? id : std::nullopt;
 }
-
-// The longest pause between two keys of a scanner's burst, and the shortest code.
-constexpr qint64 kScanGapMs = 60;
-constexpr int kShortestScan = 3;
 
 bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -297,32 +295,30 @@ bool CheckoutSheet::scanEnded(const QObject* watched, const QKeyEvent& key) {
         return false;
     if (watched != _amountField && qobject_cast<const QLineEdit*>(watched))
         return false;
-    // The window system's time of the key where it gives one, else its arrival.
-    if (!_keyClock.isValid())
-        _keyClock.start();
-    const qint64 now = key.timestamp() != 0 ? qint64(key.timestamp()) : _keyClock.elapsed();
-    const bool close = _burstLastMs >= 0 && now - _burstLastMs <= kScanGapMs && now >= _burstLastMs;
+    if (ScanBurst::isModifierAlone(key.key()))
+        return false;
+    const qint64 now = _burst.timeOf(key);
     const bool plain = !(key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
     const QString text = key.text();
     if (plain && text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace()) {
-        if (!close || _burst.isEmpty()) {
-            _burst.clear();
+        if (_burst.type(text, now)) {
             _burstHeld = _amountField->text();
             _burstHeldSelected = _amountField->hasSelectedText() &&
                                  _amountField->selectedText() == _amountField->text();
         }
-        _burst += text;
-        _burstLastMs = now;
         return false;
     }
-    const QString code = std::exchange(_burst, QString());
-    _burstLastMs = -1;
-    if (!plain || !isEnter(key.key()) || !close || code.size() < kShortestScan)
+    if (!plain || !isEnter(key.key())) {
+        _burst.clear();
+        return false;
+    }
+    const std::optional<QString> code = _burst.enter(now);
+    if (!code)
         return false;
     _amountField->setText(_burstHeld);
     if (_burstHeldSelected)
         _amountField->selectAll();
-    _scanNotAdded->setText(looked("لم يُضف الصنف الممسوح أثناء الدفع: ") + code);
+    _scanNotAdded->setText(looked("لم يُضف الصنف الممسوح أثناء الدفع: ") + *code);
     _scanNotAdded->show();
     return true;
 }
@@ -342,6 +338,36 @@ QString CheckoutSheet::completeKeyHint() const {
 
 // ---- the sale -------------------------------------------------------------------
 
+QFuture<bool> CheckoutSheet::_confirmAmount() {
+    const double received = receivedAmount();
+    const double due = requiredImmediateAmount();
+    if (_paymentMethod != pos_payment::cash || !farAboveAmountDue(received, due, decimals()))
+        co_return true;
+    const QString message = looked("المبلغ المستلم") + QStringLiteral(": ") + ltrIsolated(money(received)) + u'\n' +
+                            looked("المبلغ المطلوب") + QStringLiteral(": ") + ltrIsolated(money(due)) + u'\n' +
+                            looked("هل المبلغ المستلم صحيح؟");
+    auto* dialog = new AppDialog(this, QStringLiteral("largeAmountDialog"),
+                                 looked("المبلغ المستلم أكبر بكثير من المطلوب"), message);
+    // The keys start on the safe answer: Enter there changes the amount.
+    QPushButton* change = dialog->addButton(looked("تعديل المبلغ"), 0, QStringLiteral("changeAmountButton"), true);
+    dialog->addButton(looked("متابعة البيع"), 1, QStringLiteral("keepAmountButton"));
+    change->setFocus(Qt::OtherFocusReason);
+    QFuture<int> answer = dialogAnswer(dialog);
+    int chosen = 0;
+    try {
+        chosen = co_await answer;
+    } catch (const std::exception&) {
+        chosen = 0; // closed any other way
+    }
+    if (chosen == 1)
+        co_return true;
+    if (!_ended) {
+        _amountField->setFocus(Qt::OtherFocusReason);
+        _amountField->selectAll();
+    }
+    co_return false;
+}
+
 QFuture<bool> CheckoutSheet::_confirmPrices() {
     const std::vector<PriceWarning> warnings = _container.read(posCartProvider).state().priceWarnings();
     if (warnings.empty())
@@ -357,8 +383,12 @@ QFuture<bool> CheckoutSheet::_confirmPrices() {
 
 QFuture<void> CheckoutSheet::_completeSale() {
     _completing = true;
-    QFuture<bool> confirmed = _confirmPrices();
-    const bool proceed = co_await confirmed;
+    QFuture<bool> amountConfirmed = _confirmAmount();
+    bool proceed = co_await amountConfirmed;
+    if (proceed && !_ended) {
+        QFuture<bool> confirmed = _confirmPrices();
+        proceed = co_await confirmed;
+    }
     _completing = false;
     if (!proceed || _ended)
         co_return;
