@@ -104,6 +104,16 @@ TEST_F(CounterKeysTest, AScanOnABusyMachineReachesTheCartFromWhereverTheKeysStan
                     EXPECT_EQ(shown(QStringLiteral("shellMoreSheet")), nullptr);
                     EXPECT_EQ(shown(QStringLiteral("checkoutSheet")), nullptr);
                 }
+                // The cart sheet closes and the code reaches the cart, as a quick scan does.
+                auto* cartButton = window->findChild<QAbstractButton*>(QStringLiteral("cartCountButton"));
+                ASSERT_NE(cartButton, nullptr);
+                cartButton->click();
+                ASSERT_TRUE(waitUntil([&] {
+                    QWidget* sheet = shown(QStringLiteral("cartSheet"));
+                    return sheet && QApplication::activeWindow() == sheet;
+                }));
+                EXPECT_TRUE(scannedOnce(timing)) << "from the cart sheet";
+                EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("cartSheet")) == nullptr; }));
             }
         }
         EXPECT_EQ(cartState().items().size(), 1u);
