@@ -205,9 +205,10 @@ TEST_F(PosCheckoutTest, CashFarAboveTheAmountDueIsAskedAbout) {
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([] { return shown(QStringLiteral("largeAmountDialog")) != nullptr; }));
     QWidget* question = shown(QStringLiteral("largeAmountDialog"));
+    saveScreenshot(question, QStringLiteral("checkout_large_amount_question"));
     const QString said = question->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text();
-    EXPECT_TRUE(said.contains(QStringLiteral("12,345,670.000"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("1.250"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("12,345,670.000 د.ك"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("1.250 د.ك"))) << said.toStdString();
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == question; }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([] { return shown(QStringLiteral("largeAmountDialog")) == nullptr; }));
@@ -243,6 +244,25 @@ TEST_F(PosCheckoutTest, CashFarAboveTheAmountDueIsAskedAbout) {
     ASSERT_TRUE(waitUntil([] { return shown(QStringLiteral("largeAmountDialog")) != nullptr; }));
     tap(shown(QStringLiteral("largeAmountDialog"))->findChild<QPushButton*>(QStringLiteral("keepAmountButton")));
     ASSERT_TRUE(waitForSaleEnd());
+    EXPECT_EQ(invoices(), 3);
+
+    // In English, dark, at a phone's width.
+    if (QWidget* success = shown(QStringLiteral("saleSuccessDialog")))
+        tap(success->findChild<QPushButton*>(QStringLiteral("newSaleButton")));
+    look(false, true);
+    openHost({420, 800});
+    cartOf(1.25);
+    openCheckout();
+    type("amountField", QStringLiteral("500"));
+    tap(completeButton());
+    ASSERT_TRUE(waitUntil([] { return shown(QStringLiteral("largeAmountDialog")) != nullptr; }));
+    QWidget* english = shown(QStringLiteral("largeAmountDialog"));
+    EXPECT_EQ(english->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
+              QStringLiteral("Amount received: \u2066500.000 KWD\u2069\nAmount due: \u20661.250 KWD\u2069\n"
+                             "Is the amount received right?"));
+    saveScreenshot(english, QStringLiteral("checkout_large_amount_question_en_dark_phone"));
+    tap(english->findChild<QPushButton*>(QStringLiteral("changeAmountButton")));
+    ASSERT_TRUE(waitUntil([] { return shown(QStringLiteral("largeAmountDialog")) == nullptr; }));
     EXPECT_EQ(invoices(), 3);
 }
 

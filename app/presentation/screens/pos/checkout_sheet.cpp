@@ -4,7 +4,6 @@
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/utils/app_logger.h"
-#include "core/utils/bidi_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "decimal_utils/amount_parse.h"
@@ -343,9 +342,9 @@ QFuture<bool> CheckoutSheet::_confirmAmount() {
     const double due = requiredImmediateAmount();
     if (_paymentMethod != pos_payment::cash || !farAboveAmountDue(received, due, decimals()))
         co_return true;
-    const QString message = looked("المبلغ المستلم") + QStringLiteral(": ") + ltrIsolated(money(received)) + u'\n' +
-                            looked("المبلغ المطلوب") + QStringLiteral(": ") + ltrIsolated(money(due)) + u'\n' +
-                            looked("هل المبلغ المستلم صحيح؟");
+    const QString message = looked("المبلغ المستلم") + QStringLiteral(": ") + moneyOnScreen(_locale, _currency, received) +
+                            u'\n' + looked("المبلغ المطلوب") + QStringLiteral(": ") +
+                            moneyOnScreen(_locale, _currency, due) + u'\n' + looked("هل المبلغ المستلم صحيح؟");
     auto* dialog = new AppDialog(this, QStringLiteral("largeAmountDialog"),
                                  looked("المبلغ المستلم أكبر بكثير من المطلوب"), message);
     // The keys start on the safe answer: Enter there changes the amount.
