@@ -125,6 +125,69 @@ TEST_F(CounterKeysTest, AScanOnABusyMachineReachesTheCartFromWhereverTheKeysStan
     EXPECT_TRUE(waitUntil([&] { return products()->visibleCount() == 1; }));
 }
 
+// The next item scanned while a dialog of the counter is open (a quantity, a
+// discount, a price, the line's options, a product's details, emptying the
+// cart) closes it as it was and reaches the cart: a scan is never a number
+// typed into it, nor the press of one of its buttons.
+TEST_F(CounterKeysTest, AScanWhileACounterDialogIsOpenAddsTheItemAndChangesNothing) {
+    openCounter();
+    scan(QStringLiteral("6001"));
+    ASSERT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
+    const auto clickOn = [&](const char* name) {
+        QWidget* w = QApplication::focusWidget() && QApplication::focusWidget()->window() != window.get()
+                         ? QApplication::focusWidget()->window()->findChild<QWidget*>(QString::fromLatin1(name))
+                         : window->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    };
+    const auto inFront = [&](const char* name) {
+        return waitUntil([&] {
+            QWidget* w = shown(QString::fromLatin1(name));
+            return w && QApplication::activeWindow() == w;
+        });
+    };
+    const struct {
+        const char* dialog;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"quantityDialog", [&] { press(Qt::Key_F7); }},
+        {"lineDiscountDialog", [&] { press(Qt::Key_F8); }},
+        {"itemOptionsSheet", [&] { press(Qt::Key_Menu); }},
+        {"priceDialog",
+         [&] {
+             press(Qt::Key_Menu);
+             ASSERT_TRUE(inFront("itemOptionsSheet"));
+             clickOn("optionPrice");
+         }},
+        {"cartDiscountDialog", [&] { clickOn("cartDiscountRow"); }},
+        {"clearCartDialog", [&] { clickOn("clearCartButton"); }},
+        {"productDetailsSheet",
+         [&] {
+             press(Qt::Key_Right);
+             press(Qt::Key_Menu);
+         }},
+    };
+    double sugars = 0;
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.dialog);
+        ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+        d.open();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(inFront(d.dialog));
+        scanTimed(QStringLiteral("6002"), true, {.lateAfter = 2});
+        ++sugars;
+        EXPECT_TRUE(waitUntil([&] { return quantityOf(sugar->id + u'|') == sugars; })) << "the scan was lost";
+        EXPECT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(d.dialog)) == nullptr; }));
+        ASSERT_EQ(cartState().items().size(), 2u);
+        const PosCartItem& teaLine = cartState().items().front();
+        EXPECT_EQ(teaLine.quantity(), 1.0);
+        EXPECT_EQ(teaLine.unitPrice(), 10.0);
+        EXPECT_EQ(teaLine.discount(), 0.0);
+        EXPECT_EQ(cartState().globalDiscount(), 0.0);
+        press(Qt::Key_Escape); // the grid's selection, if any
+    }
+}
+
 TEST_F(CounterKeysTest, WhiteSpaceIsNeverLookedUpAndKeepsTheScannerBusy) {
     openCounter();
     cart().addProduct(tea);

@@ -66,6 +66,14 @@ CheckoutSheet::CheckoutSheet(const ScreenContext& context, QWidget* over, PosCar
     _cart = _cart.copyWith({.currencyDecimals = decimals()});
 
     buildLayout();
+    // A scan's run into the amount (or onto a chip) is a code: the amount stays, and the sheet says so.
+    _scanGuard = new ScanGuard(
+        this, _amountField,
+        [this](const QString& code) {
+            _scanNotAdded->setText(looked("لم يُضف الصنف الممسوح أثناء الدفع: ") + code);
+            _scanNotAdded->show();
+        },
+        false);
     _coverageField->setText(formatDisplayNumber(_coveragePercent));
     _claimField->setText(_cart.claimReference().value_or(QString()));
     fillAmountField(moneyInput(requiredImmediateAmount()));
@@ -266,7 +274,7 @@ bool CheckoutSheet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isVisible() &&
         static_cast<QWidget*>(watched)->window() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (scanEnded(watched, *key))
+        if (_scanGuard->takes(watched, *key))
             return true;
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         if (key->key() == Qt::Key_F12 && mods == Qt::NoModifier) {
@@ -284,42 +292,6 @@ bool CheckoutSheet::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return BottomSheet::eventFilter(watched, event);
-}
-
-bool CheckoutSheet::scanEnded(const QObject* watched, const QKeyEvent& key) {
-    using namespace checkout_sheet_detail;
-    // Once per key, as the focused part gets it; other text fields (the claim
-    // reference may well be scanned) keep their keys.
-    if (watched != QApplication::focusWidget())
-        return false;
-    if (watched != _amountField && qobject_cast<const QLineEdit*>(watched))
-        return false;
-    if (ScanBurst::isModifierAlone(key.key()))
-        return false;
-    const qint64 now = _burst.timeOf(key);
-    const bool plain = !(key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
-    const QString text = key.text();
-    if (plain && text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace()) {
-        if (_burst.type(text, now)) {
-            _burstHeld = _amountField->text();
-            _burstHeldSelected = _amountField->hasSelectedText() &&
-                                 _amountField->selectedText() == _amountField->text();
-        }
-        return false;
-    }
-    if (!plain || !isEnter(key.key())) {
-        _burst.clear();
-        return false;
-    }
-    const std::optional<QString> code = _burst.enter(now);
-    if (!code)
-        return false;
-    _amountField->setText(_burstHeld);
-    if (_burstHeldSelected)
-        _amountField->selectAll();
-    _scanNotAdded->setText(looked("لم يُضف الصنف الممسوح أثناء الدفع: ") + *code);
-    _scanNotAdded->show();
-    return true;
 }
 
 bool CheckoutSheet::enterCompletesFrom(const QObject* focus) const {

@@ -72,11 +72,6 @@ class CheckoutSheet final : public BottomSheet {
     void showEvent(QShowEvent* event) override;
 
   private:
-    // A scanner's run of keys ending in Enter (ScanBurst) is a code, not an
-    // amount: the amount field gets back what it held before the run and the
-    // sheet says the item was not added; its Enter completes nothing. Answers
-    // whether the key ended such a run.
-    bool scanEnded(const QObject* watched, const QKeyEvent& key);
     void buildLayout();
     QWidget* buildInsurance();
     QWidget* buildMethods();
@@ -140,10 +135,10 @@ class CheckoutSheet final : public BottomSheet {
     // The amount behind each quick chip, by its key.
     std::vector<std::pair<QString, double>> _quickAmountValues;
 
-    // The run of keys being typed, and the amount field as it was before its first key.
-    ScanBurst _burst;
-    QString _burstHeld;
-    bool _burstHeldSelected = false;
+    // A scanner's run of keys ending in Enter is a code, not an amount: the
+    // amount field gets back what it held before the run and the sheet says
+    // the item was not added; its Enter completes nothing.
+    ScanGuard* _scanGuard = nullptr;
 
     std::vector<ProviderSubscription> _subscriptions;
     CheckoutInsurerSelector* _insurers = nullptr;

@@ -16,11 +16,16 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QKeyEvent;
+class QLineEdit;
+class QWidget;
 
 namespace tamvoria::pos {
 
@@ -59,6 +64,35 @@ class ScanBurst {
     qint64 _lastMs = -1;
     int _lateGaps = 0;
     QElapsedTimer _clock;
+};
+
+// Keeps a scanner's runs out of a window's number field (the cash received, a
+// quantity, a price, a discount). It watches the keys typed where the focus
+// is in `window`, in `field` or in a part that types no text of its own (a
+// chip, a button); a run that ScanBurst calls a scanner's gives `field` back
+// what it held before the run, its Enter goes no further, and the code goes
+// to `scanned`. Other text fields of the window keep their keys.
+class ScanGuard final : public QObject {
+  public:
+    using Scanned = std::function<void(const QString& code)>;
+
+    // `watchesItself`: the guard sees the application's keys on its own;
+    // else its owner hands them to takes().
+    ScanGuard(QWidget* window, QLineEdit* field, Scanned scanned, bool watchesItself = true);
+
+    // Answers whether the key ended a scanner's run (and is taken).
+    bool takes(const QObject* watched, const QKeyEvent& key);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPointer<QWidget> _window;
+    QPointer<QLineEdit> _field;
+    Scanned _scanned;
+    ScanBurst _burst;
+    QString _held;
+    bool _heldSelected = false;
 };
 
 } // namespace tamvoria::pos
