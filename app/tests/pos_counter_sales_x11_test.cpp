@@ -151,7 +151,10 @@ TEST_F(CounterSalesX11Test, AScanWithAPauseInsideOnTheOpenPaymentIsNoCash) {
         EXPECT_EQ(amount->text(), QStringLiteral("10.00"));
         EXPECT_EQ(shown(QStringLiteral("largeAmountDialog")), nullptr);
         EXPECT_EQ(count(QStringLiteral("invoices")), before);
-        payCashByKeys(before + 1);
+        // F12 on the open sheet pays what was due.
+        ASSERT_TRUE(key(QStringLiteral("F12")));
+        ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("invoices")) == before + 1; }, 10000));
+        ASSERT_TRUE(inFront("saleSuccessDialog"));
         EXPECT_TRUE(lastInvoice().notes.value_or(QString()).contains(QStringLiteral("10.00")));
         ASSERT_TRUE(key(QStringLiteral("Escape")));
         ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("saleSuccessDialog")) == nullptr; }));
