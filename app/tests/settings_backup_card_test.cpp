@@ -113,12 +113,18 @@ class BackupCardTest : public SettingsTest {
     std::function<void(int)> previousExit;
 };
 
-TEST_F(BackupCardTest, ABackupNowGoesIntoTheChosenFolderAndFreshensBothDates) {
+// A backup made by hand freshens the external date; the automatic backup's
+// row keeps the time of the last automatic copy, which it names.
+TEST_F(BackupCardTest, ABackupNowGoesIntoTheChosenFolderAndFreshensItsDateOnly) {
+    prefs.setString(QStringLiteral("backup_last_auto_at"), clock.now().addSecs(-240).toString(Qt::ISODate));
+    const QString automatic =
+        QStringLiteral("آخر نسخة: ") + ltrIsolated(QStringLiteral("2025/03/01 08:56")) + u'\n';
     BackupSettingsCard& card = openCard(dialogs);
     // The reminder shows once the status is read, which waits for the day's
     // automatic backup should the shell have started it.
     finish(card);
     EXPECT_EQ(subtitle(card, "backupNowRow"), QStringLiteral("آخر نسخة خارجية: لم يتم بعد"));
+    EXPECT_TRUE(subtitle(card, "autoBackupRow").startsWith(automatic));
     EXPECT_TRUE(visible(card, "backupReminderRow"));
     EXPECT_FALSE(visible(card, "clearMirrorButton"));
 
@@ -140,7 +146,8 @@ TEST_F(BackupCardTest, ABackupNowGoesIntoTheChosenFolderAndFreshensBothDates) {
                                                              ltrIsolated(QDir(usb).filePath(written.at(0)))));
     const QString now = ltrIsolated(QStringLiteral("2025/03/01 09:00"));
     EXPECT_EQ(subtitle(card, "backupNowRow"), QStringLiteral("آخر نسخة خارجية: ") + now);
-    EXPECT_TRUE(subtitle(card, "autoBackupRow").startsWith(QStringLiteral("آخر نسخة: ") + now + u'\n'));
+    EXPECT_TRUE(subtitle(card, "autoBackupRow").startsWith(automatic))
+        << subtitle(card, "autoBackupRow").toStdString();
     EXPECT_FALSE(visible(card, "backupReminderRow"));
 }
 

@@ -178,7 +178,10 @@ void BackupSettingsCard::showStatus(const BackupStatus& status) {
     _reminder->setVisible(status.needsExternalBackupReminder);
     _backupNow->setSubtitle(text(QStringLiteral("آخر نسخة خارجية:")) + u' ' +
                             dateText(status.lastExternalBackupAt, _locale));
-    QString automatic = text(QStringLiteral("آخر نسخة:")) + u' ' + dateText(status.lastBackupAt, _locale) + u'\n' +
+    // The automatic row's date is the automatic copy's: a copy made by hand
+    // since is shown on its own row, and must not read as the daily one done.
+    QString automatic = text(QStringLiteral("آخر نسخة:")) + u' ' +
+                        dateText(status.lastAutoBackupAt, _locale) + u'\n' +
                         text(QStringLiteral("يحتفظ التطبيق بآخر 14 نسخة على هذا الجهاز"));
     if (status.autoBackupFailedAt)
         automatic += u'\n' + text(QStringLiteral("تعذر آخر نسخ تلقائي:")) + u' ' +
