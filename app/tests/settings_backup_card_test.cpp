@@ -167,7 +167,6 @@ TEST_F(BackupCardTest, AFolderThatCannotBeWrittenIsSaidAndAnotherIsOffered) {
         ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         dialogs.folderStarts.clear();
         dialogs.answers = {locked, usb};
-        LogCapture log;
         tap(card, "backupNowRow");
         QDialog* refused = dialogNamed("folderNotWritableDialog");
         ASSERT_NE(refused, nullptr);
@@ -191,10 +190,10 @@ TEST_F(BackupCardTest, AFolderThatCannotBeWrittenIsSaidAndAnotherIsOffered) {
         ASSERT_TRUE(QFile::setPermissions(locked, kWritableRights));
         EXPECT_TRUE(QDir(locked).isEmpty()) << "nothing written into the refused folder";
         EXPECT_EQ(QDir(usb).entryList({QStringLiteral("*.tamvoria")}, QDir::Files).size(), 1);
-        bool logged = false;
-        for (const auto& entry : log.entries)
-            logged = logged || (entry.level == LogLevel::Warning && entry.message.contains(locked));
-        EXPECT_TRUE(logged);
+        EXPECT_TRUE(traceLogText().contains(
+            QStringLiteral("[WARN] [backup.folder] Backup to a folder refused\ndetails: {\"folder\":\"%1\"")
+                .arg(locked)))
+            << traceLogText().toStdString();
         // Cancelling the offer ends it with nothing written and nothing more said.
         ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         dialogs.answers = {locked};
@@ -339,6 +338,11 @@ TEST_F(BackupCardTest, AFileThatIsNoBackupIsRefusedInRedAndACancelledRestoreChan
     finish(card);
     EXPECT_EQ(snackText(), QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
     EXPECT_EQ(snack()->tone(), MessageTone::error);
+    EXPECT_TRUE(traceLogText().contains(QStringLiteral("[WARN] [backup.restore] Restore refused\ndetails: "
+                                                       "{\"backupPath\":\"%1\",\"reason\":\"الملف ليس "
+                                                       "نسخة احتياطية صالحة\"}\n")
+                                            .arg(junk)))
+        << traceLogText().toStdString();
     EXPECT_EQ(openDialog("backupRestoreConfirmDialog"), nullptr);
     EXPECT_EQ(dialogs.openCalls.back().at(0).label, QStringLiteral("Tamvoria"));
     EXPECT_EQ(dialogs.openCalls.back().at(0).extensions, (QStringList{"tamvoria", "db"}));

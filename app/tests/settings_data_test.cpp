@@ -371,6 +371,9 @@ TEST_F(SettingsDataTest, WithoutASafetyCopyNothingIsDeleted) {
     pressButton(asking, "confirmButton");
     EXPECT_TRUE(waitUntil([&] { return snackText().startsWith(QStringLiteral("حدث خطأ: ")); }));
     EXPECT_EQ(snack()->tone(), MessageTone::error);
+    EXPECT_TRUE(traceLogText().contains(
+        QStringLiteral("[WARN] [settings.delete_all] Deleting all data refused\ndetails: {\"reason\":\"")))
+        << traceLogText().toStdString();
     EXPECT_EQ(count(QStringLiteral("contacts")), 1);
     EXPECT_EQ(count(QStringLiteral("invoices")), 1);
     EXPECT_TRUE(accounts.isSetupComplete());

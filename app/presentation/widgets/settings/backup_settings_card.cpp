@@ -7,6 +7,7 @@
 #include "core/localization/app_text.h"
 #include "core/providers/locale_provider.h"
 #include "core/services/backup_service.h"
+#include "core/services/backup_trace_service.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
@@ -28,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <nlohmann/json.hpp>
 
 namespace tamvoria {
 
@@ -267,6 +270,8 @@ QFuture<void> BackupSettingsCard::doRestore() {
     try {
         info = co_await inspecting;
     } catch (const BackupFormatError& e) {
+        BackupTraceService::recordRefusal(trace_events::restoreRefused, e.message(),
+                                          {{"backupPath", file->toStdString()}});
         message(e.message(), true);
         co_return;
     }
