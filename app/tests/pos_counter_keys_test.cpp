@@ -5,6 +5,7 @@
 // Delete and minus on the last line, the focus after a card click, and the
 // same keys and every control reached by Tab in each layout.
 #include "core/utils/bidi_text.h"
+#include "core/widgets/adaptive_layout.h"
 #include "pos_counter_support.h"
 #include "presentation/widgets/shell/workspace_area.h"
 
@@ -475,6 +476,41 @@ TEST_F(CounterKeysTest, ACounterBesideTheActivePaneLeavesTheKeysAlone) {
 
     tabs.activate(QStringLiteral("main"));
     EXPECT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+}
+
+// The quantity and discount of the last line (F7, F8) open over the
+// counter's own place: in a split window centred over its pane, never across
+// the page beside it.
+TEST_F(CounterKeysTest, TheLineDialogsStandOverTheCountersPane) {
+    const auto globalRect = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    for (const Place place : {Place::wide, Place::splitPane}) {
+        SCOPED_TRACE(nameOf(place));
+        openCounterIn(place);
+        cart().addProduct(tea);
+        settle();
+        const QWidget* pane = ownWidthPlace(counter());
+        ASSERT_EQ(pane != nullptr, place == Place::splitPane);
+        const QRect stand = globalRect(pane ? pane : window.get());
+        for (const auto& [key, name] :
+             {std::pair{Qt::Key_F7, "quantityDialog"}, {Qt::Key_F8, "lineDiscountDialog"}}) {
+            SCOPED_TRACE(name);
+            press(key);
+            QWidget* dialog = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (dialog = shown(QString::fromLatin1(name))) != nullptr; }));
+            const QRect placed = dialog->geometry();
+            EXPECT_TRUE(stand.contains(placed)) << "beyond the counter's place";
+            if (pane) {
+                EXPECT_NEAR(placed.center().x(), stand.center().x(), 3);
+                EXPECT_NEAR(placed.center().y(), stand.center().y(), 3);
+            }
+            dialog->close();
+            ASSERT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(name)) == nullptr; }));
+            settle();
+        }
+        cart().clearCart();
+        window.reset();
+        settle();
+    }
 }
 
 } // namespace pos_counter_keys_tests

@@ -1,6 +1,7 @@
 // The dialog card, its answer as a future, and the application's exit.
 #include "presentation/widgets/common/app_dialogs.h"
 
+#include "core/widgets/adaptive_layout.h"
 #include "core/widgets/outside_press_dismissal.h"
 #include "presentation/widgets/common/screen_parts.h"
 
@@ -120,6 +121,19 @@ QPushButton* AppDialog::addActionButton(const QString& text, const QString& obje
             row->setDirection(QBoxLayout::TopToBottom);
     }
     return button;
+}
+
+// Opened from a page in a pane of a split view, the dialog stands centred
+// over that pane, as the page's sheets do, whatever room the screen around
+// the window leaves; elsewhere Qt places it.
+void AppDialog::showEvent(QShowEvent* event) {
+    const QWidget* pane = parentWidget() ? ownWidthPlace(parentWidget()) : nullptr;
+    if (pane && pane->isVisible()) {
+        QRect placed(QPoint(0, 0), size());
+        placed.moveCenter(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()).center());
+        move(placed.topLeft());
+    }
+    QDialog::showEvent(event);
 }
 
 void AppDialog::reject() {
