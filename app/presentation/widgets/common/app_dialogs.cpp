@@ -8,12 +8,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPromise>
-#include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace tamvoria {
@@ -124,13 +126,19 @@ QPushButton* AppDialog::addActionButton(const QString& text, const QString& obje
 }
 
 // Opened from a page in a pane of a split view, the dialog stands centred
-// over that pane, as the page's sheets do, whatever room the screen around
-// the window leaves; elsewhere Qt places it.
+// over that pane, as the page's sheets do, and never past the screen's
+// edges; elsewhere Qt places it.
 void AppDialog::showEvent(QShowEvent* event) {
     const QWidget* pane = parentWidget() ? ownWidthPlace(parentWidget()) : nullptr;
     if (pane && pane->isVisible()) {
         QRect placed(QPoint(0, 0), size());
         placed.moveCenter(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()).center());
+        if (const QScreen* screen = pane->screen()) {
+            const QRect room = screen->availableGeometry();
+            placed.moveLeft(
+                std::max(room.left(), std::min(placed.left(), room.right() + 1 - placed.width())));
+            placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - placed.height())));
+        }
         move(placed.topLeft());
     }
     QDialog::showEvent(event);
