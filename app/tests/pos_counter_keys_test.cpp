@@ -4,7 +4,9 @@
 // the checkout keys from anywhere, Enter with and without a selection,
 // Delete and minus on the last line, the focus after a card click, and the
 // same keys and every control reached by Tab in each layout.
+#include "core/theme/focus_ring.h"
 #include "core/utils/bidi_text.h"
+#include "core/widgets/adaptive_layout.h"
 #include "pos_counter_support.h"
 #include "model_signal_log.h"
 #include "scanner_keys.h"
@@ -607,6 +609,98 @@ TEST_F(CounterKeysTest, ACounterBesideTheActivePaneLeavesTheKeysAlone) {
 
     tabs.activate(QStringLiteral("main"));
     EXPECT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+}
+
+// The quantity and discount of the last line (F7, F8) open over the
+// counter's own place: in a split window centred over its pane, never across
+// the page beside it.
+TEST_F(CounterKeysTest, TheLineDialogsStandOverTheCountersPane) {
+    const auto globalRect = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    for (const Place place : {Place::wide, Place::splitPane}) {
+        SCOPED_TRACE(nameOf(place));
+        openCounterIn(place);
+        cart().addProduct(tea);
+        settle();
+        const QWidget* pane = ownWidthPlace(counter());
+        ASSERT_EQ(pane != nullptr, place == Place::splitPane);
+        const QRect stand = globalRect(pane ? pane : window.get());
+        for (const auto& [key, name] :
+             {std::pair{Qt::Key_F7, "quantityDialog"}, {Qt::Key_F8, "lineDiscountDialog"}}) {
+            SCOPED_TRACE(name);
+            press(key);
+            QWidget* dialog = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (dialog = shown(QString::fromLatin1(name))) != nullptr; }));
+            const QRect placed = dialog->geometry();
+            EXPECT_TRUE(stand.contains(placed)) << "beyond the counter's place";
+            if (pane) {
+                EXPECT_NEAR(placed.center().x(), stand.center().x(), 3);
+                EXPECT_NEAR(placed.center().y(), stand.center().y(), 3);
+            }
+            dialog->close();
+            ASSERT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(name)) == nullptr; }));
+            settle();
+        }
+        cart().clearCart();
+        window.reset();
+        settle();
+    }
+}
+
+// At a phone's width the cart sheet and the shell's More sheet, opened from
+// their buttons reached by Tab and closed by Escape, give the keys back to
+// that button, which shows them with the focus ring, also once the window is
+// active again; the next Tab goes on from there, not from the scanner.
+TEST_F(CounterKeysTest, ASheetClosedByEscapeGivesTheKeysBackToItsButton) {
+    const struct {
+        const char* button;
+        const char* sheet;
+        const char* nextByTab; // none: where the window's order goes on
+    } cases[] = {{"cartCountButton", "cartSheet", "summaryPayButton"},
+                 {"shellBottomMore", "shellMoreSheet", nullptr}};
+    openCounterIn(Place::phone);
+    cart().addProduct(tea);
+    settle();
+    const auto keysOn = [](const char* name) {
+        QWidget* at = QApplication::focusWidget();
+        return at && at->objectName() == QString::fromLatin1(name);
+    };
+    const auto ringOn = [](const QWidget* w) {
+        return FocusRing::shown() && FocusRing::shown()->target() == w;
+    };
+    const auto sheetShown = [this](const char* name) {
+        QWidget* sheet = shown(QString::fromLatin1(name));
+        if (!sheet)
+            sheet = window->findChild<QWidget*>(QString::fromLatin1(name));
+        return sheet && sheet->isVisible();
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.button);
+        scanner()->setFocus();
+        settle();
+        QWidget* button = find<QWidget>(k.button);
+        for (int i = 0; i < 30 && !keysOn(k.button); ++i)
+            press(Qt::Key_Tab);
+        ASSERT_TRUE(keysOn(k.button)) << "Tab never reached it";
+        ASSERT_TRUE(ringOn(button));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return sheetShown(k.sheet); }));
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !sheetShown(k.sheet); }));
+        EXPECT_TRUE(waitUntil([&] { return keysOn(k.button); }))
+            << "the keys on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "nothing");
+        // The window made active again, as the window system does after a sheet.
+        QApplication::setActiveWindow(window.get());
+        drain();
+        EXPECT_TRUE(keysOn(k.button));
+        EXPECT_TRUE(ringOn(button)) << "no control shows the focus";
+        press(Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        EXPECT_NE(next, button);
+        if (k.nextByTab)
+            EXPECT_TRUE(keysOn(k.nextByTab)) << (next ? next->objectName().toStdString() : "nothing");
+    }
 }
 
 } // namespace pos_counter_keys_tests

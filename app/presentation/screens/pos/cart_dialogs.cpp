@@ -47,8 +47,9 @@ struct FieldDialog {
 FieldDialog fieldDialog(const CounterDialogs& d, const QString& name, const char* title, const char* label,
                         const QString& note, const QString& suffix, const QString& text) {
     FieldDialog f;
-    f.dialog =
-        new AppDialog(d.screen ? d.screen->window() : nullptr, name, looked(d.locale, title), QString());
+    // Over the counter, not its window: in a split window the counter has
+    // one pane, and the page beside it stays clear.
+    f.dialog = new AppDialog(d.screen.data(), name, looked(d.locale, title), QString());
     f.dialog->body()->addWidget(styledLabel(looked(d.locale, label), TextStyle::labelLarge, f.dialog,
                                             QColor(), QStringLiteral("fieldLabel")));
     auto* row = new QHBoxLayout();
@@ -266,7 +267,7 @@ void CounterDialogs::showCartDiscountDialog(const PosCartState& cart) const {
 }
 
 void CounterDialogs::showSaleUnitDialog(const PosCartItem& line) const {
-    auto* dialog = new AppDialog(screen ? screen->window() : nullptr, QStringLiteral("saleUnitDialog"),
+    auto* dialog = new AppDialog(screen.data(), QStringLiteral("saleUnitDialog"),
                                  looked(locale, "اختر وحدة البيع"), QString());
     const CounterDialogs self = *this;
     const Product& product = line.product();
@@ -338,8 +339,8 @@ void CounterDialogs::showItemOptions(const PosCartItem& line) const {
 
 void CounterDialogs::confirmClearCart() const {
     auto* dialog =
-        new AppDialog(screen ? screen->window() : nullptr, QStringLiteral("clearCartDialog"),
-                      looked(locale, "إفراغ السلة"), looked(locale, "هل تريد حذف جميع العناصر من السلة؟"));
+        new AppDialog(screen.data(), QStringLiteral("clearCartDialog"), looked(locale, "إفراغ السلة"),
+                      looked(locale, "هل تريد حذف جميع العناصر من السلة؟"));
     dialog->addButton(looked(locale, "إلغاء"), QDialog::Rejected, QStringLiteral("dialogCancel"));
     QPushButton* empty =
         dialog->addButton(looked(locale, "إفراغ"), QDialog::Accepted, QStringLiteral("dialogConfirm"), true);

@@ -43,6 +43,7 @@ class AppDialog final : public QDialog {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     QVBoxLayout* _body = nullptr;
