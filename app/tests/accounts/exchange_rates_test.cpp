@@ -55,7 +55,7 @@ TEST_F(ExchangeRates, ARecordedRateReachesTheCardTheConverterAndTheQuickCards) {
     EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("600.00 SDG"));
     auto* amount = in<QLineEdit>(rates(), "converterAmount");
     amount->setText(QStringLiteral("2.5"));
-    EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("1500.00 SDG"));
+    EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("1,500.00 SDG"));
     amount->setText(QStringLiteral("abc"));
     EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("0.00 SDG"));
     amount->setText(QStringLiteral("2.5"));
@@ -65,7 +65,7 @@ TEST_F(ExchangeRates, ARecordedRateReachesTheCardTheConverterAndTheQuickCards) {
 
     // A later rate of the same day replaces it; the converter keeps its amount.
     recordDirectly(QStringLiteral("USD"), QStringLiteral("SDG"), 610, clock.now().addSecs(3600));
-    ASSERT_TRUE(waitUntil([&] { return rates()->converter() && rates()->converter()->resultText() == u"1525.00 SDG"; }));
+    ASSERT_TRUE(waitUntil([&] { return rates()->converter() && rates()->converter()->resultText() == u"1,525.00 SDG"; }));
     EXPECT_EQ(amount->text(), QStringLiteral("2.5"));
 
     // Nothing is derived from the opposite pair.
