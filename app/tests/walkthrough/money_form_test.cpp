@@ -1,18 +1,23 @@
-// Every amount of the books, the stock card, a contact's statement, the
-// dashboard's main figure and the counter's discount dialog in the one money
-// form of the language: the company currency's decimals (a Kuwaiti dinar has
-// three: 0.125 never reads 0.13, a column never loses its fils), thousands
-// grouped, and the label the other screens give it ("د.ك" in Arabic, "KWD" in
-// English) drawn to the right of its figure. In Arabic and English at a
-// desktop's width, nothing cut off, with a screenshot of each for a person to
-// look at.
+// Every amount of the books, the reports, the stock card, a count, a
+// warehouse, a contact's statement, the dashboard's day figure and the
+// counter's dialogs in the one money form of the language: the company
+// currency's decimals (a Kuwaiti dinar has three: 0.125 never reads 0.13, a
+// column never loses its fils), thousands grouped, and the label the other
+// screens give it ("د.ك" in Arabic, "KWD" in English) drawn to the right of
+// its figure; the stock card's dense table keeps the decimals and grouping
+// without the label. In Arabic and English at a desktop's width, nothing cut
+// off, with a screenshot of each for a person to look at.
 #include "../accounts/books_screen_fixture.h"
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "money_look_support.h"
+#include "presentation/screens/pos/cart_line_list.h"
+#include "presentation/screens/pos/cart_panel.h"
 #include "presentation/screens/pos_screen.h"
 #include "providers/pos_provider.h"
+#include "repositories/inventory_repository.h"
 #include "repositories/product_repository.h"
+#include "repositories/stock_count_repository.h"
 #include "services/stock_service.h"
 
 #include <QAbstractItemView>
@@ -80,7 +85,19 @@ class MoneyFormTest : public BooksScreenFixture {
                           QStringLiteral("Draft"), false)
                          .transaction.id;
         AllowDatabaseOnUiThread seeding;
+        warehouse = books().read(inventoryRepositoryProvider)
+                        .createWarehouse({.code = QStringLiteral("MAIN"), .isDefault = true,
+                                          .name = QStringLiteral("Main store"), .tenantId = QStringLiteral("t1")})
+                        .id;
         tea = product(QStringLiteral("Tea"), QStringLiteral("KWD"), 1250.75, 4, 0.125);
+        // Nine at 0.125, one of them found missing by the count.
+        salt = product(QStringLiteral("Salt"), QStringLiteral("KWD"), 0.125, 9, 0.125);
+        StockCountRepository& counts = books().read(stockCountRepositoryProvider);
+        count = counts.createCount({.tenantId = QStringLiteral("t1")}).id;
+        const auto sheet = counts.getCountWithLines(count);
+        for (const auto& line : sheet->lines)
+            if (line.line.productId == salt->id)
+                counts.setCounted(line.line.id, 8);
         const Contact supplier = contact(QStringLiteral("Gulf Trading"), QStringLiteral("vendor"));
         books().read(invoiceServiceProvider)
             .createPurchaseInvoice({.supplierId = supplier.id,
@@ -119,6 +136,7 @@ class MoneyFormTest : public BooksScreenFixture {
         const Product made = products.createProduct(
             {.currency = currency, .name = name, .tenantId = QStringLiteral("t1"), .costPrice = cost,
              .unitPrice = price});
+        books().read(inventoryRepositoryProvider).syncProductInventoryItem(made);
         books().read(stockServiceProvider).recordOpeningStock(made, stock, cost);
         return std::make_shared<const Product>(*products.getProduct(made.id));
     }
@@ -224,7 +242,15 @@ class MoneyFormTest : public BooksScreenFixture {
                                         list->layoutDirection()});
                  return out;
              },
-             {QStringLiteral("0.125"), QStringLiteral("1,250.750"), QStringLiteral("13,753.750")}},
+             {QStringLiteral("0.125"), QStringLiteral("1,250.750"), QStringLiteral("13,754.875")}},
+            {QStringLiteral("warehouse"), [this] { return go(QStringLiteral("/warehouses/") + warehouse); },
+             [](QWidget* root) { return labels(root, {QStringLiteral("warehouseTotalValue")}); },
+             {QStringLiteral("1,252.375")}},
+            {QStringLiteral("stock_count"), [this] { return go(QStringLiteral("/stock-counts/") + count); },
+             [](QWidget* root) {
+                 return labels(root, {QStringLiteral("stockCountGain"), QStringLiteral("stockCountLoss")});
+             },
+             {QStringLiteral("0.000"), QStringLiteral("0.125")}},
             {QStringLiteral("accounts_list"), page(QStringLiteral("/accounts")),
              [](QWidget* root) { return cells(root, QStringLiteral("accountsTable"), {3}); },
              {QStringLiteral("0.125"), QStringLiteral("-1.000"), QStringLiteral("11,251.750")}},
@@ -268,13 +294,18 @@ class MoneyFormTest : public BooksScreenFixture {
         };
     }
 
-    // The counter with the tea in its cart, and the sale's discount dialog opened from it.
-    QWidget* cartDiscountDialog() {
-        go(QStringLiteral("/pos"));
+    // The counter with `product` alone in its cart.
+    PosScreen* counterWith(const std::shared_ptr<const Product>& product) {
+        auto* counter = qobject_cast<PosScreen*>(go(QStringLiteral("/pos")));
         ProviderContainer& c = books();
         c.read(posCartProvider).clearCart();
-        c.read(posCartProvider).addProduct(tea);
+        c.read(posCartProvider).addProduct(product);
         settle();
+        return counter;
+    }
+    // The sale's discount dialog, opened from the counter with the tea in its cart.
+    QWidget* cartDiscountDialog() {
+        counterWith(tea);
         QWidget* row = window->findChild<QWidget*>(QStringLiteral("cartDiscountRow"));
         if (!row)
             return nullptr;
@@ -341,8 +372,8 @@ class MoneyFormTest : public BooksScreenFixture {
         }
     }
 
-    std::shared_ptr<const Product> tea;
-    QString customer, rentEntry, draftEntry;
+    std::shared_ptr<const Product> tea, salt;
+    QString customer, rentEntry, draftEntry, warehouse, count;
 };
 
 TEST_F(MoneyFormTest, AKuwaitiShopsAmountsKeepTheirFilsInTheOneFormOfEachLanguage) {
@@ -351,6 +382,19 @@ TEST_F(MoneyFormTest, AKuwaitiShopsAmountsKeepTheirFilsInTheOneFormOfEachLanguag
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
         openWindow(locale);
         sweep(kuwaitiScenes(), dinar, locale);
+        // A price of 0.125 is offered back as it is, beside the label of the screen's amounts.
+        {
+            PosScreen* counter = counterWith(salt);
+            ASSERT_NE(counter, nullptr);
+            pos::CartLineList* lines = counter->cartPanel()->lineList();
+            QTest::mouseClick(lines->viewport(), Qt::LeftButton, {},
+                              lines->controlRect(0, pos::CartLineList::Control::price).center());
+            QDialog* price = dialogNamed("priceDialog");
+            ASSERT_NE(price, nullptr);
+            EXPECT_EQ(price->findChild<QLineEdit*>(QStringLiteral("dialogField"))->text(), QStringLiteral("0.125"));
+            EXPECT_EQ(price->findChild<QLabel*>(QStringLiteral("fieldSuffix"))->text(), dinar.symbol(locale));
+            closeDialogs();
+        }
         // The day's sales: the figure and its label side by side, the label to
         // its right, as every other amount reads.
         SCOPED_TRACE(languageCode(locale).toStdString());
