@@ -453,6 +453,11 @@ pos::CounterDialogs PosScreen::dialogs() const {
                                .currency = _currency,
                                .unitLabel = [profile, locale = _context.locale](const QString& unit) {
                                    return AppText::of(locale, pos::unitLabel(profile, unit));
+                               },
+                               .scanned = [self = QPointer<PosScreen>(const_cast<PosScreen*>(this))](
+                                              const QString& code) {
+                                   if (self)
+                                       self->lookUpScannedCode(code);
                                }};
 }
 
