@@ -3,6 +3,7 @@
 // totals per write); the wide table filtered in memory on every keystroke.
 #include "presentation/screens/accounts/accounts_screen.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
@@ -10,7 +11,6 @@
 #include "core/widgets/desktop_data_widgets.h"
 #include "core/widgets/desktop_widgets.h"
 #include "core/widgets/page_stack_sizing.h"
-#include "core/config/currencies.h"
 #include "presentation/screens/accounts/account_display.h"
 #include "presentation/screens/accounts/account_search_page.h"
 #include "presentation/screens/accounts/books_style.h"

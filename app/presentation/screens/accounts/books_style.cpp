@@ -1,6 +1,7 @@
 // The books screens' shared look.
 #include "presentation/screens/accounts/books_style.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
@@ -8,7 +9,6 @@
 #include "core/widgets/desktop_widgets.h"
 #include "dao/transaction_dao.h"
 #include "database/database_errors.h"
-#include "core/config/currencies.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tinted_frame.h"
