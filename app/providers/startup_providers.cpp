@@ -27,6 +27,18 @@ QString shownCompanyCurrency(ProviderContainer& container) {
     return value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
 }
 
+FollowedCompanyCurrency::FollowedCompanyCurrency(ProviderContainer& container, std::function<void()> changed)
+    : _code(shownCompanyCurrency(container)) {
+    _subscription = container.listen(companyCurrencyProvider,
+                                     [this, &container, changed = std::move(changed)](const auto&) {
+                                         const QString code = shownCompanyCurrency(container);
+                                         if (code == _code)
+                                             return;
+                                         _code = code;
+                                         changed();
+                                     });
+}
+
 QString readCompanyCurrency(AppDatabase& db) {
     const std::optional<Tenant> tenant = db.getCurrentTenant();
     return tenant && !tenant->currency.isEmpty() ? tenant->currency : QStringLiteral("SDG");

@@ -9,6 +9,7 @@
 #include "core/services/company_file_recovery.h"
 #include "providers/future_provider.h"
 
+#include <functional>
 #include <variant>
 
 namespace tamvoria {
@@ -35,6 +36,20 @@ extern const ValueProvider<AsyncValue<SyncStatus>> syncStatusProvider;
 extern const FutureProvider<QString> companyCurrencyProvider;
 // Its value as the screens show money in: "SDG" while it is read or failed.
 QString shownCompanyCurrency(ProviderContainer& container);
+// That value for a screen that writes its amounts in it: the code shown now,
+// and `changed` called whenever the code becomes another one (a write that
+// only reads the same code again calls nothing).
+class FollowedCompanyCurrency {
+  public:
+    FollowedCompanyCurrency(ProviderContainer& container, std::function<void()> changed);
+    FollowedCompanyCurrency(const FollowedCompanyCurrency&) = delete;
+    FollowedCompanyCurrency& operator=(const FollowedCompanyCurrency&) = delete;
+    const QString& code() const { return _code; }
+
+  private:
+    QString _code;
+    ProviderSubscription _subscription;
+};
 // Its value read on the handle's worker (inside a job of AppDatabase::run).
 QString readCompanyCurrency(AppDatabase& db);
 

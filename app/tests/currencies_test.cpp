@@ -33,6 +33,8 @@ TEST(CurrenciesTest, MoneyTexts) {
         {"XYZ", 1234.5, "1,234.50"},
         {"sdg", 12, "12.00"},
         {"EGP", 1e9, "1,000,000,000.00"},
+        {"KWD", -0.0004, "0.000"},
+        {"SDG", -0.004, "0.00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatMoney(QString::fromLatin1(c.code), c.amount), QString::fromLatin1(c.text)) << c.code;

@@ -113,6 +113,12 @@ inline std::vector<MoneyLook> moneyLooks() {
             {QLocale(QLocale::English), 420, QStringLiteral("SDG"), QStringLiteral("420_en")}};
 }
 
+// A figure as a screen shows it with its label, one left-to-right run:
+// onScreen("120.00") is "⁦120.00 ج.س⁩".
+inline QString onScreen(const QString& figure, const QString& symbol = QStringLiteral(u"ج.س")) {
+    return QChar(0x2066) + figure + u' ' + symbol + QChar(0x2069);
+}
+
 // A text ending in one amount of the money form: the currency's two decimals,
 // thousands grouped by ",", a blank and the label ("-1,200.00 ج.س").
 inline QRegularExpression endsInMoney(const QString& symbol) {

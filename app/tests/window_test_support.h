@@ -164,6 +164,14 @@ class WindowTest : public ContainerTest {
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
+    // Every dialog shown beside the window, closed as by Escape.
+    void closeDialogs() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != window.get() && top->isVisible())
+                if (auto* d = qobject_cast<QDialog*>(top))
+                    d->reject();
+        settle();
+    }
     // Clicks the dialog's button named `button`, then lets the answer through.
     void pressButton(QDialog* dialog, const char* button) {
         auto* b = dialog->findChild<QPushButton*>(QString::fromLatin1(button));

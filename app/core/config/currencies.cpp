@@ -6,6 +6,7 @@
 #include "decimal_utils/money_units.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QLocale>
 
@@ -50,7 +51,11 @@ QString formatMoney(const QString& code, double amount) {
     // Grouping and the decimal point of English whatever the user's language,
     // so amounts read the same in Arabic and English screens.
     static const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return english.toString(amount, 'f', currencyFor(code).decimals);
+    const int decimals = currencyFor(code).decimals;
+    // A rest below the smallest unit is no money: "-0.000" would read as a
+    // debt or a loss that is not there.
+    const double shown = std::abs(amount) < halfCurrencyUnit(decimals) ? 0.0 : amount;
+    return english.toString(shown, 'f', decimals);
 }
 
 QString formatMoneyWithSymbol(const QString& code, double amount) {

@@ -5,6 +5,8 @@
 // taken away when called off once saved), and a long statement shown wherever
 // it is scrolled without the rows before.
 #include "books_screen_fixture.h"
+#include "core/config/currencies.h"
+#include "money_look_support.h"
 
 #include "core/models/windowed_list.h"
 #include "core/widgets/desktop_data_widgets.h"
@@ -69,15 +71,16 @@ TEST_F(AccountStatement, ACreditNormalAccountAndAOneDayRange) {
     openAt(QStringLiteral("/accounts/") + capital, "accountDetailScreen");
     ASSERT_TRUE(loaded());
     EXPECT_EQ(statement()->period(), AccountDetailScreen::Period::thisYear);
-    EXPECT_EQ(text(statement(), "currentBalance"), QStringLiteral("-1,500.00"));
+    EXPECT_EQ(text(statement(), "currentBalance"), onScreen(QStringLiteral("-1,500.00")));
     EXPECT_EQ(text(statement(), "detailNameAr"), QStringLiteral(u"رأس المال"));
     ASSERT_EQ(rows(), 5);
+    const auto m = [](const char* figure) { return onScreen(QString::fromLatin1(figure)); };
     const QStringList expected[] = {
-        {"2025/01/01", u"الرصيد الافتتاحي"_qs, "", "", "", "0.00"},
-        {"2025/03/01", u"رأس مال"_qs, "JV-000001", "", "10,000.00", "10,000.00"},
-        {"2025/03/05", u"سحب"_qs, "JV-000002", "12,000.00", "", "-2,000.00"},
-        {"2025/03/06", "", "JV-000003", "", "500.00", "-1,500.00"},
-        {"", u"الإجمالي / الرصيد الختامي"_qs, "", "12,000.00", "10,500.00", "-1,500.00"},
+        {"2025/01/01", u"الرصيد الافتتاحي"_qs, "", "", "", m("0.00")},
+        {"2025/03/01", u"رأس مال"_qs, "JV-000001", "", m("10,000.00"), m("10,000.00")},
+        {"2025/03/05", u"سحب"_qs, "JV-000002", m("12,000.00"), "", m("-2,000.00")},
+        {"2025/03/06", "", "JV-000003", "", m("500.00"), m("-1,500.00")},
+        {"", u"الإجمالي / الرصيد الختامي"_qs, "", m("12,000.00"), m("10,500.00"), m("-1,500.00")},
     };
     for (int r = 0; r < 5; ++r)
         EXPECT_EQ(statement()->rowTexts(r), expected[r]) << r;
@@ -92,9 +95,9 @@ TEST_F(AccountStatement, ACreditNormalAccountAndAOneDayRange) {
     EXPECT_EQ(picker.rangeRequests.back().initial, (DateRange{QDate(2025, 3, 1), QDate(2025, 3, 20)}));
     EXPECT_EQ(in<ChipGroup>(statement(), "statementPeriods")->chip(QStringLiteral("custom"))->text(),
               QStringLiteral("2025/03/05 - 2025/03/05"));
-    ASSERT_TRUE(waitUntil([&] { return rows() == 3 && statement()->rowTexts(0).value(5) == u"10,000.00"; }));
-    EXPECT_EQ(statement()->rowTexts(1).value(3), QStringLiteral("12,000.00"));
-    EXPECT_EQ(statement()->rowTexts(2).value(5), QStringLiteral("-2,000.00"));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 3 && statement()->rowTexts(0).value(5) == onScreen(QStringLiteral("10,000.00")); }));
+    EXPECT_EQ(statement()->rowTexts(1).value(3), onScreen(QStringLiteral("12,000.00")));
+    EXPECT_EQ(statement()->rowTexts(2).value(5), onScreen(QStringLiteral("-2,000.00")));
 
     // All: no opening date; the picker opens again on the range picked before.
     in<ChipGroup>(statement(), "statementPeriods")->chip(QStringLiteral("all"))->click();
@@ -107,7 +110,7 @@ TEST_F(AccountStatement, ACreditNormalAccountAndAOneDayRange) {
 
     // A posting today shows in the open statement.
     post({{cash, 0, 100, std::nullopt}, {capital, 100, 0, std::nullopt}});
-    EXPECT_TRUE(waitUntil([&] { return rows() == 6 && statement()->rowTexts(5).value(5) == u"-1,600.00"; }));
+    EXPECT_TRUE(waitUntil([&] { return rows() == 6 && statement()->rowTexts(5).value(5) == onScreen(QStringLiteral("-1,600.00")); }));
 }
 
 TEST_F(AccountStatement, TheWorkbookOfThePeriodIsSharedAndReadsBack) {
@@ -249,7 +252,9 @@ TEST_F(AccountStatement, AWindowAnywhereShowsTheBalancesOfAReadFromTheTop) {
         // The texts shown, and the row behind them, as the whole read has them.
         const QStringList texts = statement()->rowTexts(row);
         const StatementRow* held = list->rowAt(row);
-        return held && *held == whole[size_t(row)] && texts.value(5) == grouped2(whole[size_t(row)].balance);
+        return held && *held == whole[size_t(row)] && texts.value(5) ==
+                                                         onScreen(formatMoney(QStringLiteral("SDG"),
+                                                                              whole[size_t(row)].balance));
     };
     const auto showsAll = [&](int first, int last) {
         return waitUntil([&] {

@@ -5,6 +5,7 @@
 // balances from one read that follow a posting, red when negative; and the
 // narrow search page asking the repository, "50%" found as typed.
 #include "books_screen_fixture.h"
+#include "money_look_support.h"
 
 #include "presentation/screens/accounts/account_search_page.h"
 #include "presentation/screens/accounts/accounts_screen.h"
@@ -78,7 +79,7 @@ class ChartOfAccounts : public BooksScreenFixture {
 TEST_F(ChartOfAccounts, TheWideTableSearchesFiltersAndFollowsBalances) {
     seedWideChart();
     openAt(QStringLiteral("/accounts"), "accountsScreen");
-    ASSERT_TRUE(waitUntil([&] { return chart()->tableAccounts().size() == 9 && cell("1100", 3) == u"10000.00"; }));
+    ASSERT_TRUE(waitUntil([&] { return chart()->tableAccounts().size() == 9 && cell("1100", 3) == onScreen(QStringLiteral("10,000.00")); }));
     EXPECT_EQ(text(chart(), "accountsCount"), QStringLiteral(u"9 حساب"));
     EXPECT_EQ(text(chart(), "typeCount_all"), QStringLiteral("9"));
     EXPECT_EQ(text(chart(), "typeCount_asset"), QStringLiteral("2")); // the orphan has no type
@@ -88,7 +89,7 @@ TEST_F(ChartOfAccounts, TheWideTableSearchesFiltersAndFollowsBalances) {
     EXPECT_EQ(cell("4000", 2), QStringLiteral(u"الإيرادات"));
     EXPECT_EQ(cell("1900", 2), QStringLiteral("-"));
     EXPECT_EQ(cell("5400", 1), QStringLiteral("Discount 50%")); // no Arabic name: the English one
-    EXPECT_EQ(cell("1110", 3), QStringLiteral("-250.50"));
+    EXPECT_EQ(cell("1110", 3), onScreen(QStringLiteral("-250.50")));
     EXPECT_EQ(cellColor("1110", 3), readableColor(books_colors::red));
     EXPECT_FALSE(cellColor("1100", 3).isValid());
 
@@ -112,7 +113,7 @@ TEST_F(ChartOfAccounts, TheWideTableSearchesFiltersAndFollowsBalances) {
 
     // A posting elsewhere shows in the balance column.
     post({{cash, 0, 1000, std::nullopt}, {rent, 1000, 0, std::nullopt}});
-    EXPECT_TRUE(waitUntil([&] { return cell("1100", 3) == u"9000.00"; }));
+    EXPECT_TRUE(waitUntil([&] { return cell("1100", 3) == onScreen(QStringLiteral("9,000.00")); }));
 }
 
 // On a phone the floating "حساب جديد" stands in a band of its own under the

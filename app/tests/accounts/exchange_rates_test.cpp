@@ -1,6 +1,7 @@
 // The exchange rates screen over a real company: USD to SDG without a rate,
 // then 600 recorded through the dialog: the card, the converter (2.5 gives
-// 1500.00 and keeps its amount when the rate changes), the quick card, the
+// 1,500.00 and keeps its amount when the rate changes; a dinar result keeps
+// its three decimals), the quick card, the
 // opposite pair still without a rate; the dialog's refusals in their order;
 // a rate of an earlier day kept out of today's card and in the history with
 // the change against the rate before it.
@@ -55,7 +56,7 @@ TEST_F(ExchangeRates, ARecordedRateReachesTheCardTheConverterAndTheQuickCards) {
     EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("600.00 SDG"));
     auto* amount = in<QLineEdit>(rates(), "converterAmount");
     amount->setText(QStringLiteral("2.5"));
-    EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("1500.00 SDG"));
+    EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("1,500.00 SDG"));
     amount->setText(QStringLiteral("abc"));
     EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("0.00 SDG"));
     amount->setText(QStringLiteral("2.5"));
@@ -65,7 +66,7 @@ TEST_F(ExchangeRates, ARecordedRateReachesTheCardTheConverterAndTheQuickCards) {
 
     // A later rate of the same day replaces it; the converter keeps its amount.
     recordDirectly(QStringLiteral("USD"), QStringLiteral("SDG"), 610, clock.now().addSecs(3600));
-    ASSERT_TRUE(waitUntil([&] { return rates()->converter() && rates()->converter()->resultText() == u"1525.00 SDG"; }));
+    ASSERT_TRUE(waitUntil([&] { return rates()->converter() && rates()->converter()->resultText() == u"1,525.00 SDG"; }));
     EXPECT_EQ(amount->text(), QStringLiteral("2.5"));
 
     // Nothing is derived from the opposite pair.
@@ -76,6 +77,19 @@ TEST_F(ExchangeRates, ARecordedRateReachesTheCardTheConverterAndTheQuickCards) {
     tap(rates(), "quickRate_USDSDG");
     ASSERT_TRUE(waitUntil([&] { return rates()->converter() != nullptr; }));
     EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("610.00 SDG")); // shown again: the amount is 1
+}
+
+TEST_F(ExchangeRates, TheConverterWritesItsResultAtTheTargetCurrencysDecimals) {
+    recordDirectly(QStringLiteral("SDG"), QStringLiteral("KWD"), 0.0025, clock.now());
+    openAt(QStringLiteral("/exchange-rates"), "exchangeRatesScreen");
+    rates()->setPair(QStringLiteral("SDG"), QStringLiteral("KWD"));
+    ASSERT_TRUE(waitUntil([&] { return rates()->converter() != nullptr; }));
+    auto* amount = in<QLineEdit>(rates(), "converterAmount");
+    // A dinar keeps its fils: 250 pounds are 0.625, not 0.63.
+    amount->setText(QStringLiteral("250"));
+    EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("0.625 KWD"));
+    amount->setText(QStringLiteral("1000000"));
+    EXPECT_EQ(rates()->converter()->resultText(), QStringLiteral("2,500.000 KWD"));
 }
 
 TEST_F(ExchangeRates, TheDialogRefusesInOrderAndTheHistoryShowsTheChanges) {

@@ -5,6 +5,7 @@
 // by a closed month is shown in the interface's language; the void question's
 // answers say what they do; the reversal shows its extra data; unknown ids.
 #include "books_screen_fixture.h"
+#include "money_look_support.h"
 
 #include "presentation/screens/accounts/transaction_detail_screen.h"
 
@@ -62,7 +63,7 @@ TEST_F(JournalEntryDetail, TheMenuFollowsTheStatusThroughPostAndVoid) {
     EXPECT_EQ(in<QWidget>(detail(), "factPostedAt"), nullptr);
     EXPECT_EQ(text(detail(), "factJournal"), QStringLiteral(u"اليومية العامة"));
     EXPECT_EQ(text(detail(), "factLines"), QStringLiteral("2"));
-    EXPECT_EQ(text(detail(), "lineDebit_1"), QStringLiteral("120.00"));
+    EXPECT_EQ(text(detail(), "lineDebit_1"), onScreen(QStringLiteral("120.00")));
     EXPECT_EQ(text(detail(), "lineCredit_1"), QStringLiteral("-"));
     EXPECT_EQ(text(detail(), "entryBalanceText"), QStringLiteral(u"القيد متوازن"));
 

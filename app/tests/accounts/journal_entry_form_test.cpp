@@ -4,6 +4,7 @@
 // refused by a closed month leaving nothing, then one entry on the next save;
 // and a draft opened for editing, saved in place with its number.
 #include "books_screen_fixture.h"
+#include "money_look_support.h"
 
 #include "presentation/screens/accounts/transaction_form_screen.h"
 #include "presentation/widgets/common/screen_app_bar.h"
@@ -109,14 +110,14 @@ TEST_F(JournalEntryForm, BalanceCasesShowTheirTotalsAndStoreTheirLines) {
             if (*c.amounts[i].second)
                 type(int(i), "creditField", QString::fromUtf8(c.amounts[i].second));
         }
-        EXPECT_EQ(text(form(), "totalDebitText"), QString::fromLatin1(c.debit));
-        EXPECT_EQ(text(form(), "totalCreditText"), QString::fromLatin1(c.credit));
+        EXPECT_EQ(text(form(), "totalDebitText"), onScreen(QString::fromLatin1(c.debit)));
+        EXPECT_EQ(text(form(), "totalCreditText"), onScreen(QString::fromLatin1(c.credit)));
         EXPECT_EQ(text(form(), "balanceText"),
                   c.balanced ? QStringLiteral(u"القيد متوازن ✓") : QStringLiteral(u"القيد غير متوازن!"));
         EXPECT_EQ(in<QLabel>(form(), "differenceText")->isVisibleTo(form()), !c.balanced);
         if (!c.balanced)
             EXPECT_EQ(text(form(), "differenceText"),
-                      QStringLiteral(u"الفرق: ") + QString::fromLatin1(c.difference));
+                      QStringLiteral(u"الفرق: ") + onScreen(QString::fromLatin1(c.difference)));
         EXPECT_EQ(in<QPushButton>(form(), "savePostButton")->isEnabled(), c.balanced);
         if (!c.balanced)
             continue;
@@ -397,7 +398,10 @@ TEST_F(JournalEntryForm, ADraftOpenedForEditingIsSavedInPlaceWithItsNumber) {
     EXPECT_DOUBLE_EQ(saved->lines[0].debit, 175);
     // The detail kept under the form shows the new amounts.
     EXPECT_TRUE(waitUntil(
-        [&] { return text(current("transactionDetailScreen"), "factTotal") == u"175.00 / 175.00"; }));
+        [&] {
+            return text(current("transactionDetailScreen"), "factTotal") ==
+                   onScreen(QStringLiteral("175.00")) + QStringLiteral(" / ") + onScreen(QStringLiteral("175.00"));
+        }));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // kept across the two layouts.
 #include "core/utils/bidi_text.h"
 #include "contacts_fixture.h"
+#include "money_look_support.h"
 
 #include "presentation/screens/contacts/contact_detail_actions.h"
 #include "presentation/screens/contacts/contact_detail_parts.h"
@@ -187,9 +188,9 @@ TEST_F(ContactDetailTest, TheStatementConvertsEachDebtAndPrintsToItsOwnFile) {
     ASSERT_TRUE(waitUntil([&] { return tab->isLoaded(); }));
     ASSERT_EQ(tab->entries().size(), 3u);
     EXPECT_EQ(tab->entries()[1].debit, 12000); // 20 USD at the debt's 600
-    EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("footerDebit"))->text(), QStringLiteral("13000"));
-    EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("footerCredit"))->text(), QStringLiteral("300"));
-    EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("footerBalance"))->text(), ltrIsolated(QStringLiteral("12700")));
+    EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("footerDebit"))->text(), onScreen(QStringLiteral("13,000.00")));
+    EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("footerCredit"))->text(), onScreen(QStringLiteral("300.00")));
+    EXPECT_EQ(tab->findChild<QLabel*>(QStringLiteral("footerBalance"))->text(), onScreen(QStringLiteral("12,700.00")));
     // Each amount stands under its own heading: a heading keeps to the edge
     // where its column's amounts stand, not to the one beside the next column.
     // The totals stand under their columns, at the same edge.

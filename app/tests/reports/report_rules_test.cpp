@@ -2,6 +2,7 @@
 // quick dates in both modes as one table under a fixed day, the display
 // items, and the export's rows and names against the documents' tables.
 #include "core/config/currencies.h"
+#include "money_look_support.h"
 #include "presentation/screens/reports/report_dates.h"
 #include "presentation/screens/reports/report_export.h"
 #include "presentation/screens/reports/report_items.h"
@@ -128,23 +129,32 @@ TEST(ReportItems, LabelsGroupsAndTotals) {
 }
 
 TEST(ReportItems, TrialBalanceCellsStatusAndEquation) {
-    EXPECT_EQ(trialBalanceCellText(0), QStringLiteral("-"));
-    EXPECT_EQ(trialBalanceCellText(250), QStringLiteral("250.00"));
-    EXPECT_EQ(trialBalanceCellText(1234567.891), QStringLiteral("1,234,567.89"));
+    const QLocale ar(QLocale::Arabic), en(QLocale::English);
+    const auto shown = [](const char* figure, const char16_t* symbol = u"ج.س") {
+        return test::onScreen(QString::fromLatin1(figure), QString::fromUtf16(symbol));
+    };
+    const QString sdg = QStringLiteral("SDG"), kwd = QStringLiteral("KWD");
+    EXPECT_EQ(trialBalanceCellText(0, sdg, ar), QStringLiteral("-"));
+    EXPECT_EQ(trialBalanceCellText(250, sdg, ar), shown("250.00"));
+    EXPECT_EQ(trialBalanceCellText(1234567.891, sdg, en), shown("1,234,567.89", u"SDG"));
+    // A dinar keeps its fils: 0.125 is not 0.13.
+    EXPECT_EQ(trialBalanceCellText(0.125, kwd, ar), shown("0.125", u"د.ك"));
+    EXPECT_EQ(trialBalanceCellText(1250.75, kwd, en), shown("1,250.750", u"KWD"));
     TrialBalance tb;
     tb.totalDebit = 1000.004;
     tb.totalCredit = 1000.000;
     tb.isBalanced = true; // the record's word, not worked out again
-    EXPECT_EQ(trialBalanceStatusText(tb), QStringLiteral("الميزان متوازن ✓"));
+    EXPECT_EQ(trialBalanceStatusText(tb, sdg, ar), QStringLiteral("الميزان متوازن ✓"));
     tb.totalDebit = 1500;
     tb.totalCredit = 1250;
     tb.isBalanced = false;
-    EXPECT_EQ(trialBalanceStatusText(tb), QStringLiteral("فرق: 250.00"));
-    const QString lri(QChar(0x2066)), pdi(QChar(0x2069));
-    EXPECT_EQ(incomeEquationText(1000, 1500), lri + QStringLiteral("1,000.00") + pdi + QStringLiteral(" - ") +
-                                                  lri + QStringLiteral("1,500.00") + pdi +
-                                                  QStringLiteral(" = ") + lri + QStringLiteral("-500.00") +
-                                                  pdi);
+    EXPECT_EQ(trialBalanceStatusText(tb, sdg, ar), QStringLiteral("فرق: ") + shown("250.00"));
+    EXPECT_EQ(incomeEquationText(1000, 1500, sdg, ar),
+              shown("1,000.00") + QStringLiteral(" - ") + shown("1,500.00") + QStringLiteral(" = ") +
+                  shown("-500.00"));
+    EXPECT_EQ(incomeEquationText(0.125, 0, kwd, en),
+              shown("0.125", u"KWD") + QStringLiteral(" - ") + shown("0.000", u"KWD") + QStringLiteral(" = ") +
+                  shown("0.125", u"KWD"));
 }
 
 TEST(ReportExport, TrialBalanceRowsWithEmptyZeroCells) {

@@ -4,9 +4,11 @@
 // switch, a result for a key no longer shown, the retry, and the exports (the
 // PDF read back with pdftotext, the workbook read back, the tab read before
 // the waits, no company row, no company at all).
+#include "core/config/currencies.h"
 #include "core/services/xlsx_sheet_reader.h"
 #include "core/utils/bidi_text.h"
 #include "ledger_fixture.h"
+#include "money_look_support.h"
 #include "presentation/screens/reports/report_date_sheet.h"
 #include "presentation/screens/reports/reports_screen.h"
 #include "presentation/screens/reports/statement_contents.h"
@@ -44,6 +46,11 @@ ReportLine line(const char* code, const char* name, const char* nameAr, double b
             std::move(classification)};
 }
 
+// An amount as the screens show it in the default company's pounds.
+QString pounds(const char* figure, const QLocale& locale = QLocale(QLocale::Arabic)) {
+    return onScreen(QString::fromLatin1(figure), currencySymbolIn(locale, QStringLiteral("SDG")));
+}
+
 QString labelIn(QWidget* root, const char* name) {
     auto* label = root->findChild<QLabel*>(QString::fromLatin1(name));
     return label ? label->text() : QStringLiteral("<none>");
@@ -63,27 +70,27 @@ TEST(ReportTabs, TrialBalanceBalancedEmptyAndWithoutArabicNames) {
     tb.totalDebit = 1000.004;
     tb.totalCredit = 1000;
     tb.isBalanced = true;
-    TrialBalanceContent balanced(tb);
+    TrialBalanceContent balanced(tb, QStringLiteral("SDG"), QLocale(QLocale::Arabic));
     EXPECT_EQ(labelIn(&balanced, "balanceStatus"), QStringLiteral("الميزان متوازن ✓"));
-    EXPECT_EQ(labelIn(&balanced, "totalDebitAmount"), QStringLiteral("1,000.00"));
-    EXPECT_EQ(labelIn(&balanced, "totalsCredit"), QStringLiteral("1,000.00"));
+    EXPECT_EQ(labelIn(&balanced, "totalDebitAmount"), pounds("1,000.00"));
+    EXPECT_EQ(labelIn(&balanced, "totalsCredit"), pounds("1,000.00"));
     ASSERT_NE(balanced.list(), nullptr);
     const QAbstractItemModel* rows = balanced.list()->model();
     ASSERT_EQ(rows->rowCount(), 2);
-    EXPECT_EQ(rows->index(1, 0).data().toString(), QStringLiteral("4000 Sales - 1,000.00"))
+    EXPECT_EQ(rows->index(1, 0).data().toString(), QStringLiteral("4000 Sales - ") + pounds("1,000.00"))
         << "the English name, and a zero debit as \"-\"";
 
-    TrialBalanceContent empty(TrialBalance{});
+    TrialBalanceContent empty(TrialBalance{}, QStringLiteral("SDG"), QLocale(QLocale::Arabic));
     EXPECT_EQ(empty.list(), nullptr);
     EXPECT_NE(empty.findChild<QWidget*>(QStringLiteral("trialBalanceEmpty")), nullptr);
-    EXPECT_EQ(labelIn(&empty, "totalsDebit"), QStringLiteral("0.00"));
+    EXPECT_EQ(labelIn(&empty, "totalsDebit"), pounds("0.00"));
     EXPECT_EQ(labelIn(&empty, "balanceStatus"), QStringLiteral("الميزان متوازن ✓"));
 
     tb.totalDebit = 1500;
     tb.totalCredit = 1250;
     tb.isBalanced = false;
-    TrialBalanceContent off(tb);
-    EXPECT_EQ(labelIn(&off, "balanceStatus"), QStringLiteral("فرق: 250.00"));
+    TrialBalanceContent off(tb, QStringLiteral("SDG"), QLocale(QLocale::Arabic));
+    EXPECT_EQ(labelIn(&off, "balanceStatus"), QStringLiteral("فرق: ") + pounds("250.00"));
 }
 
 TEST(ReportTabs, IncomeStatementWithALossAndWithoutRevenue) {
@@ -92,28 +99,28 @@ TEST(ReportTabs, IncomeStatementWithALossAndWithoutRevenue) {
     s.totalExpenses = 1500;
     s.fromDate = QDate(2026, 1, 1).startOfDay();
     s.toDate = QDate(2026, 3, 13).startOfDay();
-    std::unique_ptr<QWidget> content(incomeStatementContent(s, QLocale(QLocale::Arabic)));
+    std::unique_ptr<QWidget> content(incomeStatementContent(s, QStringLiteral("SDG"), QLocale(QLocale::Arabic)));
     EXPECT_EQ(labelIn(content.get(), "periodLine"), QStringLiteral(u"من 2026/01/01 إلى 2026/03/13"));
     auto* revenue = content->findChild<QWidget*>(QStringLiteral("revenueSection"));
     EXPECT_EQ(labelIn(revenue, "sectionEmpty"), QStringLiteral("لا توجد حركات"));
-    EXPECT_EQ(labelIn(revenue, "sectionTotal"), QStringLiteral("0.00"));
+    EXPECT_EQ(labelIn(revenue, "sectionTotal"), pounds("0.00"));
     auto* expenses = content->findChild<QWidget*>(QStringLiteral("expenseSection"));
     EXPECT_EQ(labelsIn(expenses, "rowLabel"), QStringList{QStringLiteral("5300 - Rent")});
     EXPECT_EQ(labelIn(content.get(), "netTitle"), QStringLiteral("صافي الخسارة"));
-    EXPECT_EQ(labelIn(content.get(), "netAmount"), QStringLiteral("1,500.00"));
-    EXPECT_TRUE(labelIn(content.get(), "equationLine").endsWith(QStringLiteral("-1,500.00") + QChar(0x2069)));
+    EXPECT_EQ(labelIn(content.get(), "netAmount"), pounds("1,500.00"));
+    EXPECT_TRUE(labelIn(content.get(), "equationLine").endsWith(pounds("-1,500.00")));
 
     // In English the looked-up words follow the language; account names do not.
-    std::unique_ptr<QWidget> english(incomeStatementContent(s, QLocale(QLocale::English)));
+    std::unique_ptr<QWidget> english(incomeStatementContent(s, QStringLiteral("SDG"), QLocale(QLocale::English)));
     EXPECT_EQ(labelIn(english.get(), "periodLine"), QStringLiteral("From 2026/01/01 To 2026/03/13"));
     EXPECT_EQ(labelIn(english->findChild<QWidget*>(QStringLiteral("revenueSection")), "sectionEmpty"),
               QStringLiteral("No activity"));
 
     s.revenues = {line("4000", "Sales", "المبيعات", 1500)};
     s.totalRevenue = 1500;
-    std::unique_ptr<QWidget> even(incomeStatementContent(s, QLocale(QLocale::Arabic)));
+    std::unique_ptr<QWidget> even(incomeStatementContent(s, QStringLiteral("SDG"), QLocale(QLocale::Arabic)));
     EXPECT_EQ(labelIn(even.get(), "netTitle"), QStringLiteral("صافي الربح"));
-    EXPECT_EQ(labelIn(even.get(), "netAmount"), QStringLiteral("0.00"));
+    EXPECT_EQ(labelIn(even.get(), "netAmount"), pounds("0.00"));
 }
 
 TEST(ReportTabs, BalanceSheetAtALossAndOutOfBalance) {
@@ -125,7 +132,7 @@ TEST(ReportTabs, BalanceSheetAtALossAndOutOfBalance) {
     b.totalLiabilities = 100;
     b.totalEquity = 800;
     b.netIncome = -200;
-    std::unique_ptr<QWidget> content(balanceSheetContent(b, QLocale(QLocale::Arabic)));
+    std::unique_ptr<QWidget> content(balanceSheetContent(b, QStringLiteral("SDG"), QLocale(QLocale::Arabic)));
     auto* assets = content->findChild<QWidget*>(QStringLiteral("assetsSection"));
     EXPECT_EQ(labelsIn(assets, "rowLabel"),
               (QStringList{QStringLiteral(u"1100 - النقدية"), QStringLiteral("إجمالي الأصول المتداولة"),
@@ -135,26 +142,27 @@ TEST(ReportTabs, BalanceSheetAtALossAndOutOfBalance) {
     EXPECT_EQ(labelsIn(liabilities, "rowLabel").at(1), QStringLiteral("إجمالي الالتزامات المتداولة"));
     auto* equity = content->findChild<QWidget*>(QStringLiteral("equitySection"));
     EXPECT_EQ(labelsIn(equity, "rowLabel").last(), QStringLiteral("الأرباح المحتجزة (صافي الدخل المتراكم)"));
-    EXPECT_EQ(labelsIn(equity, "rowAmount").last(), QStringLiteral("-200.00"));
-    EXPECT_EQ(labelIn(equity, "sectionTotal"), QStringLiteral("600.00"));
+    EXPECT_EQ(labelsIn(equity, "rowAmount").last(), pounds("-200.00"));
+    EXPECT_EQ(labelIn(equity, "sectionTotal"), pounds("600.00"));
     EXPECT_EQ(labelIn(content.get(), "balanceStatus"), QStringLiteral("المعادلة المحاسبية متوازنة"));
     EXPECT_EQ(content->findChild<QLabel*>(QStringLiteral("balanceDifference")), nullptr);
 
     b.totalAssets = 750; // 50 more than the other side: out of balance
-    std::unique_ptr<QWidget> off(balanceSheetContent(b, QLocale(QLocale::Arabic)));
+    std::unique_ptr<QWidget> off(balanceSheetContent(b, QStringLiteral("SDG"), QLocale(QLocale::Arabic)));
     EXPECT_EQ(labelIn(off.get(), "balanceStatus"), QStringLiteral("تحذير: المعادلة غير متوازنة"));
-    EXPECT_EQ(labelIn(off.get(), "balanceDifference"), QStringLiteral("الفرق: 50.00"));
+    EXPECT_EQ(labelIn(off.get(), "balanceDifference"), QStringLiteral("الفرق: ") + pounds("50.00"));
 
     // In English the headings and totals are English, and an account with an
     // English name shows that one.
-    std::unique_ptr<QWidget> english(balanceSheetContent(b, QLocale(QLocale::English)));
+    std::unique_ptr<QWidget> english(balanceSheetContent(b, QStringLiteral("SDG"), QLocale(QLocale::English)));
     EXPECT_EQ(labelsIn(english->findChild<QWidget*>(QStringLiteral("assetsSection")), "rowLabel"),
               (QStringList{QStringLiteral("1100 - Cash"), QStringLiteral("Total current assets"),
                            QStringLiteral("Total non-current assets")}));
     EXPECT_EQ(labelsIn(english->findChild<QWidget*>(QStringLiteral("equitySection")), "rowLabel").last(),
               QStringLiteral("Retained Earnings"));
     EXPECT_EQ(labelIn(english.get(), "balanceStatus"), QStringLiteral("Warning: the equation does not balance"));
-    EXPECT_EQ(labelIn(english.get(), "balanceDifference"), QStringLiteral("Difference: 50.00"));
+    EXPECT_EQ(labelIn(english.get(), "balanceDifference"),
+              QStringLiteral("Difference: ") + pounds("50.00", QLocale(QLocale::English)));
     for (const char* section : {"assetsSectionHead", "liabilitiesSectionHead", "equitySectionHead"})
         for (QLabel* l : english->findChild<QWidget*>(QString::fromLatin1(section))->findChildren<QLabel*>())
             EXPECT_FALSE(l->text().contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]"))))
@@ -223,16 +231,17 @@ TEST_F(ReportsScreenTest, OpensOnTodayWithTheTrialBalanceAndFollowsTheChoice) {
     EXPECT_EQ(labelText("reportDateText", reports()), QStringLiteral(u"حتى 13 مارس 2026"));
     EXPECT_EQ(reports()->currentTab(), ReportTab::trialBalance);
     QWidget* tb = shownReport("trialBalanceTab");
-    EXPECT_EQ(labelIn(tb, "totalDebitAmount"), QStringLiteral("140.00"));
+    EXPECT_EQ(labelIn(tb, "totalDebitAmount"), pounds("140.00"));
     auto* list = tb->findChild<QListView*>(QStringLiteral("trialBalanceList"));
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral(u"1100 الصندوق 110.00 -"));
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(),
+              QStringLiteral(u"1100 الصندوق ") + pounds("110.00") + QStringLiteral(" -"));
 
     // Income statement: 1 January to today.
     reports()->setCurrentTab(ReportTab::incomeStatement);
     QWidget* income = shownReport("incomeStatementTab");
     EXPECT_EQ(labelIn(income, "periodLine"), QStringLiteral(u"من 2026/01/01 إلى 2026/03/13"));
-    EXPECT_EQ(labelIn(income, "netAmount"), QStringLiteral("110.00"));
+    EXPECT_EQ(labelIn(income, "netAmount"), pounds("110.00"));
 
     // The 11th in the sheet's calendar: every report as of the end of that day.
     reports()->showDateSheet();
@@ -242,7 +251,7 @@ TEST_F(ReportsScreenTest, OpensOnTodayWithTheTrialBalanceAndFollowsTheChoice) {
     EXPECT_EQ(sheet(), nullptr) << "a tapped day closes the sheet";
     EXPECT_EQ(labelText("reportDateText", reports()), QStringLiteral(u"حتى 11 مارس 2026"));
     income = shownReport("incomeStatementTab");
-    EXPECT_EQ(labelIn(income, "netAmount"), QStringLiteral("70.00"));
+    EXPECT_EQ(labelIn(income, "netAmount"), pounds("70.00"));
     // A write shows at once in the visible report.
     {
         AllowDatabaseOnUiThread seeding;
@@ -255,7 +264,7 @@ TEST_F(ReportsScreenTest, OpensOnTodayWithTheTrialBalanceAndFollowsTheChoice) {
                     {QDateTime(QDate(2026, 3, 12), QTime(0, 0))});
     }
     ASSERT_TRUE(waitUntil(
-        [&] { return labelIn(host("incomeStatementTab"), "netAmount") == QStringLiteral("110.00"); }));
+        [&] { return labelIn(host("incomeStatementTab"), "netAmount") == pounds("110.00"); }));
 }
 
 TEST_F(ReportsScreenTest, TheSheetsPeriodModeAndTheHeaderSwitch) {
@@ -408,7 +417,7 @@ TEST_F(ReportsScreenTest, AFailedReportShowsItsErrorAndTheRetryComputesItAgain) 
     settle();
     click(host("trialBalanceTab")->findChild<QPushButton*>(QStringLiteral("reportRetryButton")));
     QWidget* tb = shownReport("trialBalanceTab");
-    EXPECT_EQ(labelIn(tb, "totalDebitAmount"), QStringLiteral("140.00"));
+    EXPECT_EQ(labelIn(tb, "totalDebitAmount"), pounds("140.00"));
 }
 
 TEST_F(ReportsScreenTest, ThePdfOfTheTabChosenBeforeTheWaitsReadBack) {

@@ -270,13 +270,6 @@ class EnglishSweepTest : public StockScreensTest {
         const QStringList found = arabicShown();
         EXPECT_TRUE(found.isEmpty()) << scene.toStdString() << ":\n" << found.join(u'\n').toStdString();
     }
-    void closeDialogs() {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != window.get() && top->isVisible())
-                if (auto* d = qobject_cast<QDialog*>(top))
-                    d->reject();
-        settle();
-    }
 
     // The visible window named `name`, waited for.
     QWidget* waitShown(const char* name) {

@@ -317,7 +317,7 @@ TEST_F(NarrowWindowTest, EveryDialogAScreenOpensFitsTheWindow) {
              EXPECT_EQ(single->y(), period->y()) << at;
          }},
         {"trial_balance", QStringLiteral("/reports"), [](QWidget*) {}, QString(),
-         // The two totals, bold and six figures long, stand apart.
+         // The two totals, bold and six figures long with their label, stand apart.
          [&](QWidget*, int, const std::string& at) {
              QLabel* debit = nullptr;
              QLabel* credit = nullptr;
@@ -327,7 +327,8 @@ TEST_F(NarrowWindowTest, EveryDialogAScreenOpensFitsTheWindow) {
                  return debit && credit && debit->isVisible();
              });
              ASSERT_TRUE(debit && credit) << at;
-             EXPECT_EQ(debit->text(), QStringLiteral("136,374.00")) << at;
+             EXPECT_TRUE(debit->text().startsWith(QChar(0x2066) + QStringLiteral("136,374.00 ")))
+                 << at << " " << debit->text().toStdString();
              const auto inked = [&](QLabel* l) {
                  const int text = l->fontMetrics().horizontalAdvance(l->text());
                  const QPoint centre = l->mapTo(window.get(), l->rect().center());

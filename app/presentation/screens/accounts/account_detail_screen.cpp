@@ -3,6 +3,7 @@
 #include "presentation/screens/accounts/account_detail_screen.h"
 #include "date_format/date_pattern.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/stored_texts.h"
 #include "core/services/pdf_service/pdf_progress.h"
 #include "core/utils/bidi_text.h"
@@ -24,6 +25,7 @@
 #include "providers/pdf_delivery_provider.h"
 #include "providers/platform_providers.h"
 #include "providers/providers.h"
+#include "providers/startup_providers.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -86,6 +88,14 @@ AccountDetailScreen::AccountDetailScreen(const ScreenContext& context, const QSt
     root->addWidget(_header);
     _pages = new QStackedWidget(this);
     root->addWidget(_pages, 1);
+    // The books are kept in the company's currency: the balance and the
+    // statement are written in it, again when it is read after them.
+    _currency = std::make_unique<FollowedCompanyCurrency>(_context.container, [this] {
+        if (!_body)
+            return;
+        showBalance(_context.container.read(accountBalanceProvider(_id)));
+        _table->view()->viewport()->update();
+    });
     _subscriptions.push_back(_context.container.listen(
         accountProvider(_id), [this](const auto&) { showAccount(); }, true));
 }
@@ -145,21 +155,7 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
     balanceColumn->addWidget(_balance);
     top->addWidget(balanceCard, 1);
     _subscriptions.push_back(_context.container.listen(
-        accountBalanceProvider(_id),
-        [this](const AsyncValue<double>& balance) {
-            if (balance.hasError() && !balance.hasValue()) {
-                _balance->setText(friendlyError(balance.error()));
-                setTextColor(_balance, errorColor());
-            } else if (balance.hasValue()) {
-                _balance->setText(grouped2(balance.value()));
-                const bool negative =
-                    balance.value() < 0 && grouped2(balance.value()) != QStringLiteral("0.00");
-                setTextColor(_balance, readableColor(negative ? books_colors::red : books_colors::green));
-            } else {
-                _balance->setText(QStringLiteral("..."));
-            }
-        },
-        true));
+        accountBalanceProvider(_id), [this](const AsyncValue<double>& balance) { showBalance(balance); }, true));
 
     // 2. The details, filled by fillDetails.
     auto* details = booksCard(QStringLiteral("accountDetailsCard"), body);
@@ -195,7 +191,8 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
     const QLocale locale = _context.locale;
     const auto red = [] { return readableColor(books_colors::red); };
     AdaptiveDataTableConfig<StatementRow> config;
-    const auto amount = [](double v) { return v > 0 ? grouped2(v) : QString(); };
+    const auto money = [this](double v) { return moneyOnScreen(_context.locale, _currency->code(), v); };
+    const auto amount = [money](double v) { return v > 0 ? money(v) : QString(); };
     config.columns = {
         {lookedUp(locale, QStringLiteral(u"التاريخ")),
          [](const StatementRow& r) {
@@ -222,26 +219,25 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
          },
          2},
         {lookedUp(locale, QStringLiteral(u"مدين")),
-         [amount](const StatementRow& r) {
+         [amount, money](const StatementRow& r) {
              return AdaptiveCell{.text = r.kind == StatementRow::Kind::opening   ? QString()
-                                         : r.kind == StatementRow::Kind::closing ? grouped2(r.debit)
+                                         : r.kind == StatementRow::Kind::closing ? money(r.debit)
                                                                                  : amount(r.debit),
                                  .bold = r.kind != StatementRow::Kind::line};
          },
          2},
         {lookedUp(locale, QStringLiteral(u"دائن")),
-         [amount](const StatementRow& r) {
+         [amount, money](const StatementRow& r) {
              return AdaptiveCell{.text = r.kind == StatementRow::Kind::opening   ? QString()
-                                         : r.kind == StatementRow::Kind::closing ? grouped2(r.credit)
+                                         : r.kind == StatementRow::Kind::closing ? money(r.credit)
                                                                                  : amount(r.credit),
                                  .bold = r.kind != StatementRow::Kind::line};
          },
          2},
         {lookedUp(locale, QStringLiteral(u"الرصيد")),
-         [red](const StatementRow& r) {
-             const QString text = grouped2(r.balance);
-             return AdaptiveCell{.text = text,
-                                 .color = r.balance < 0 && text != QStringLiteral("0.00") ? red() : QColor(),
+         [this, red, money](const StatementRow& r) {
+             return AdaptiveCell{.text = money(r.balance),
+                                 .color = showsAsNegative(_currency->code(), r.balance) ? red() : QColor(),
                                  .bold = r.kind != StatementRow::Kind::line};
          },
          2},
@@ -380,6 +376,19 @@ void AccountDetailScreen::pickRange() {
             _range = range;
             choosePeriod(Period::custom);
         });
+}
+
+void AccountDetailScreen::showBalance(const AsyncValue<double>& balance) {
+    if (balance.hasError() && !balance.hasValue()) {
+        _balance->setText(friendlyError(balance.error()));
+        setTextColor(_balance, errorColor());
+    } else if (balance.hasValue()) {
+        _balance->setText(moneyOnScreen(_context.locale, _currency->code(), balance.value()));
+        const bool negative = showsAsNegative(_currency->code(), balance.value());
+        setTextColor(_balance, readableColor(negative ? books_colors::red : books_colors::green));
+    } else {
+        _balance->setText(QStringLiteral("..."));
+    }
 }
 
 QStringList AccountDetailScreen::rowTexts(int row) const {

@@ -25,6 +25,7 @@ class QVBoxLayout;
 namespace tamvoria {
 
 class ChipGroup;
+class FollowedCompanyCurrency;
 class ScreenAppBar;
 template <class Row> class WindowedDataTable;
 
@@ -49,6 +50,7 @@ class AccountDetailScreen final : public QWidget {
     void showAccount();
     void fillDetails(const Account& account);
     void showStatementState();
+    void showBalance(const AsyncValue<double>& balance);
     void pickRange();
     void restartStatement();
     QWidget* buildBody(const Account& account);
@@ -61,6 +63,7 @@ class AccountDetailScreen final : public QWidget {
     bool _statementFailed = false;
     bool _exporting = false;
     std::vector<ProviderSubscription> _subscriptions;
+    std::unique_ptr<FollowedCompanyCurrency> _currency; // the books' amounts are written in it
 
     ScreenAppBar* _header = nullptr;
     QStackedWidget* _pages = nullptr;

@@ -3,6 +3,7 @@
 // totals per write); the wide table filtered in memory on every keystroke.
 #include "presentation/screens/accounts/accounts_screen.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_message.h"
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
@@ -10,7 +11,6 @@
 #include "core/widgets/desktop_data_widgets.h"
 #include "core/widgets/desktop_widgets.h"
 #include "core/widgets/page_stack_sizing.h"
-#include "decimal_utils/display_number.h"
 #include "presentation/screens/accounts/account_display.h"
 #include "presentation/screens/accounts/account_search_page.h"
 #include "presentation/screens/accounts/books_style.h"
@@ -22,6 +22,7 @@
 #include "presentation/widgets/common/tappable_frame.h"
 #include "providers/accounts_providers.h"
 #include "providers/ledger_providers.h"
+#include "providers/startup_providers.h"
 #include "repositories/account_repository.h"
 #include "search_text/search_text.h"
 
@@ -65,6 +66,11 @@ AccountsScreen::AccountsScreen(const ScreenContext& context, QWidget* parent)
     _layouts = new QStackedWidget(this);
     sizeByCurrentPage(_layouts);
     root->addWidget(_layouts);
+    // The balances are the company's money; its currency may be read after them.
+    _currency = std::make_unique<FollowedCompanyCurrency>(_context.container, [this] {
+        _table->view()->viewport()->update();
+        refreshGroups();
+    });
     _desktopPage = buildDesktop();
     _layouts->addWidget(_desktopPage);
     _layouts->addWidget(buildNarrow());
@@ -162,10 +168,8 @@ QWidget* AccountsScreen::buildDesktop() {
         {lookedUp(_context.locale, QStringLiteral(u"الرصيد")),
          [this](const Account& a) {
              const auto text = balanceText(a.id);
-             const bool negative =
-                 _balances.hasValue() && _balances.value().value(a.id) < 0 && text != QStringLiteral("0.00");
              return AdaptiveCell{.text = text.value_or(QStringLiteral("...")),
-                                 .color = negative ? readableColor(books_colors::red) : QColor(),
+                                 .color = showsNegative(a.id) ? readableColor(books_colors::red) : QColor(),
                                  .bold = true};
          },
          1},
@@ -260,8 +264,11 @@ std::optional<QString> AccountsScreen::balanceText(const QString& accountId) con
         return QStringLiteral("--");
     if (!_balances.hasValue())
         return std::nullopt;
-    // The chart lists its balances with two decimals and no grouping, as the books print them.
-    return formatFixedNumber(_balances.value().value(accountId, 0.0), 2);
+    return moneyOnScreen(_context.locale, _currency->code(), _balances.value().value(accountId, 0.0));
+}
+
+bool AccountsScreen::showsNegative(const QString& accountId) const {
+    return _balances.hasValue() && showsAsNegative(_currency->code(), _balances.value().value(accountId, 0.0));
 }
 
 void AccountsScreen::setSearchText(const QString& text) {
@@ -500,11 +507,9 @@ void AccountsScreen::refreshGroups() {
                 line->addLayout(texts, 1);
                 const auto balance = balanceText(a->id);
                 if (balance) {
-                    const bool negative = _balances.hasValue() && _balances.value().value(a->id) < 0 &&
-                                          *balance != QStringLiteral("0.00");
                     QLabel* amount =
                         withWeightBold(styledLabel(*balance, TextStyle::bodyLarge, row,
-                                                   negative ? readableColor(books_colors::red) : QColor(),
+                                                   showsNegative(a->id) ? readableColor(books_colors::red) : QColor(),
                                                    QStringLiteral("rowBalance")));
                     amount->setWordWrap(false);
                     line->addWidget(amount);

@@ -23,6 +23,7 @@ namespace tamvoria {
 
 template <class T> class AdaptiveDataTable;
 class AccountSearchPage;
+class FollowedCompanyCurrency;
 
 class AccountsScreen final : public QWidget {
     Q_OBJECT
@@ -37,8 +38,11 @@ class AccountsScreen final : public QWidget {
     void setTypeFilter(const std::optional<QString>& typeCode);
     std::optional<QString> typeFilter() const { return _typeCode; }
     AccountSearchPage* searchPage() const { return _searchPage; }
-    // The balance as shown: two decimals, "--" when it failed, none while loading.
+    // The balance as shown: in the money form of the company currency, "--" when it failed, none
+    // while loading.
     std::optional<QString> balanceText(const QString& accountId) const;
+    // Whether the account's balance shows with a minus (and so in red).
+    bool showsNegative(const QString& accountId) const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -63,6 +67,7 @@ class AccountsScreen final : public QWidget {
 
     ScreenContext _context;
     std::vector<ProviderSubscription> _subscriptions;
+    std::unique_ptr<FollowedCompanyCurrency> _currency; // the balances are written in it
     AsyncValue<std::vector<Account>> _accounts;
     AsyncValue<std::vector<AccountType>> _types;
     AsyncValue<QHash<QString, double>> _balances;

@@ -1,6 +1,7 @@
 // The books screens' shared look.
 #include "presentation/screens/accounts/books_style.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
@@ -8,7 +9,6 @@
 #include "core/widgets/desktop_widgets.h"
 #include "dao/transaction_dao.h"
 #include "database/database_errors.h"
-#include "decimal_utils/display_number.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tinted_frame.h"
@@ -120,15 +120,8 @@ void retireWidget(QWidget* widget) {
     widget->deleteLater();
 }
 
-QString grouped2(double value) {
-    const QString plain = formatFixedNumber(value, 2);
-    const bool negative = plain.startsWith(u'-');
-    const QString digits = negative ? plain.mid(1) : plain;
-    const qsizetype point = digits.indexOf(u'.');
-    QString whole = digits.left(point);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, u',');
-    return (negative ? QStringLiteral("-") : QString()) + whole + digits.mid(point);
+bool showsAsNegative(const QString& currency, double amount) {
+    return amount < 0 && formatMoney(currency, amount).startsWith(u'-');
 }
 
 QString lookedUp(const QLocale& locale, const QString& text) {

@@ -1,7 +1,7 @@
 // What the books screens share in look and wording: the named colours of statuses, account types and
 // amounts made readable on the theme's surfaces, tinted rounded frames, a busy page and a captioned field,
-// the wide lists' toolbar and table card, amounts with exactly two decimals (grouped or not), the text
-// lookup, and the message an error carries.
+// the wide lists' toolbar and table card, the sign an amount shows with, the text lookup, and the message
+// an error carries.
 #pragma once
 
 #include "core/theme/app_icons.h"
@@ -87,9 +87,9 @@ QFrame* booksTableCard(const QString& cardName, QWidget* table);
 // The label in bold.
 QLabel* withWeightBold(QLabel* label);
 
-// 1250.5 -> "1,250.50", Western digits; -0.001 -> "0.00": every amount of the
-// books in one form.
-QString grouped2(double value);
+// Whether `amount` shows with a minus in `currency`: a rest below its smallest
+// unit shows as zero, and so not in the colour of a debt.
+bool showsAsNegative(const QString& currency, double amount);
 
 QString lookedUp(const QLocale& locale, const QString& text);
 bool isEnglishLocale(const QLocale& locale);

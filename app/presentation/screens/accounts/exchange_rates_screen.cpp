@@ -107,7 +107,9 @@ QString RateConverter::resultText() const {
 
 void RateConverter::calculate() {
     const double amount = tryParsePlainAmount(_amount->text()).value_or(0.0);
-    _result->setText(formatFixedNumber(amount * _rate, 2) + u' ' + _to);
+    // An amount of the target currency at its own decimals (a dinar keeps its fils), beside its code
+    // as the pair names it.
+    _result->setText(formatMoney(_to, amount * _rate) + u' ' + _to);
 }
 
 // ---- the screen -----------------------------------------------------------------

@@ -2,6 +2,7 @@
 // the menu and their dialogs, and the writes on the database worker.
 #include "presentation/screens/accounts/transaction_detail_screen.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/localization/stored_texts.h"
 #include "core/utils/bidi_text.h"
@@ -18,6 +19,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/providers.h"
+#include "providers/startup_providers.h"
 #include "repositories/transaction_repository.h"
 
 #include <QGridLayout>
@@ -37,10 +39,6 @@ namespace tamvoria {
 namespace {
 
 constexpr int kFactLabelWidth = 110;
-
-QString amountText(double amount) {
-    return amount == 0 ? QStringLiteral("-") : grouped2(amount);
-}
 
 QLabel* selectable(QLabel* label) {
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -64,6 +62,9 @@ TransactionDetailScreen::TransactionDetailScreen(const ScreenContext& context, c
     root->addWidget(_header);
     _pages = new QStackedWidget(this);
     root->addWidget(_pages, 1);
+    // The entry's amounts are the company's money; its currency may be read after the entry.
+    _currency = std::make_unique<FollowedCompanyCurrency>(
+        _context.container, [this] { show(_context.container.read(transactionDetailProvider(_id))); });
     _subscriptions.push_back(_context.container.listen(
         transactionDetailProvider(_id), [this](const Detail& detail) { show(detail); }, true));
 }
@@ -103,6 +104,8 @@ void TransactionDetailScreen::show(const Detail& detail) {
 }
 
 void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
+    const auto money = [this](double amount) { return moneyOnScreen(_context.locale, _currency->code(), amount); };
+    const auto amountText = [&](double amount) { return amount == 0 ? QStringLiteral("-") : money(amount); };
     const Transaction& entry = data.transaction.transaction;
     _status = entry.status;
     const EntryStatusLook look = entryStatusLook(entry.status, _context.locale);
@@ -193,7 +196,7 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     fact(lookedUp(_context.locale, QStringLiteral(u"عدد السطور")),
          QString::number(data.transaction.lines.size()), QStringLiteral("factLines"));
     fact(lookedUp(_context.locale, QStringLiteral(u"المجموع")),
-         grouped2(totalDebit) + QStringLiteral(" / ") + grouped2(totalCredit), QStringLiteral("factTotal"));
+         money(totalDebit) + QStringLiteral(" / ") + money(totalCredit), QStringLiteral("factTotal"));
     if (entry.description && !entry.description->isEmpty())
         fact(lookedUp(_context.locale, QStringLiteral(u"البيان")), isolatedLtrRuns(storedText(_context.locale, *entry.description)),
              QStringLiteral("factDescription"));
@@ -258,10 +261,10 @@ void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
     grid->addWidget(withWeightBold(styledLabel(lookedUp(_context.locale, QStringLiteral(u"المجموع")),
                                                TextStyle::bodyMedium, table)),
                     row, 0);
-    grid->addWidget((withWeightBold(styledLabel(grouped2(totalDebit), TextStyle::bodyMedium, table, QColor(),
+    grid->addWidget((withWeightBold(styledLabel(money(totalDebit), TextStyle::bodyMedium, table, QColor(),
                                                 QStringLiteral("linesTotalDebit")))),
                     row, 1);
-    grid->addWidget((withWeightBold(styledLabel(grouped2(totalCredit), TextStyle::bodyMedium, table, QColor(),
+    grid->addWidget((withWeightBold(styledLabel(money(totalCredit), TextStyle::bodyMedium, table, QColor(),
                                                 QStringLiteral("linesTotalCredit")))),
                     row, 2);
     const bool balanced = std::fabs(totalDebit - totalCredit) <= 0.001;

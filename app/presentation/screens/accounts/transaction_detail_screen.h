@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace tamvoria {
 
+class FollowedCompanyCurrency;
 class ScreenAppBar;
 
 class TransactionDetailScreen final : public QWidget {
@@ -51,6 +52,7 @@ class TransactionDetailScreen final : public QWidget {
     QString _id;
     std::optional<QString> _status;
     std::vector<ProviderSubscription> _subscriptions;
+    std::unique_ptr<FollowedCompanyCurrency> _currency; // the entry's amounts are written in it
     ScreenAppBar* _header = nullptr;
     QStackedWidget* _pages = nullptr;
     QWidget* _content = nullptr;

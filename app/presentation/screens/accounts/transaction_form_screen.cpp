@@ -5,6 +5,7 @@
 #include "core/widgets/key_hint.h"
 #include "presentation/widgets/common/screen_layouts.h"
 
+#include "core/config/currencies.h"
 #include "core/platform/date_picker.h"
 #include "core/theme/app_theme.h"
 #include "database/app_database.h"
@@ -20,6 +21,7 @@
 #include "providers/ledger_providers.h"
 #include "providers/platform_providers.h"
 #include "providers/providers.h"
+#include "providers/startup_providers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -207,6 +209,8 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context,
     column->addLayout(buttons);
     column->addStretch(1);
 
+    // The totals are the company's money; its currency may be read after the form shows.
+    _currency = std::make_unique<FollowedCompanyCurrency>(_context.container, [this] { refreshTotals(); });
     _subscriptions.push_back(_context.container.listen(
         accountsProvider,
         [this](const AsyncValue<std::vector<Account>>& accounts) {
@@ -309,8 +313,9 @@ void TransactionFormScreen::refreshTotals() {
     const double debit = formTotalDebit(_lines);
     const double credit = formTotalCredit(_lines);
     const bool balanced = formIsBalanced(_lines);
-    _totalDebit->setText(grouped2(debit));
-    _totalCredit->setText(grouped2(credit));
+    const auto money = [this](double amount) { return moneyOnScreen(_context.locale, _currency->code(), amount); };
+    _totalDebit->setText(money(debit));
+    _totalCredit->setText(money(credit));
     const QColor tone = readableColor(balanced ? books_colors::green : books_colors::red);
     setTint(_totals, tintOf(balanced ? books_colors::green : books_colors::red, 0.12));
     _balanceIcon->setPixmap(
@@ -320,7 +325,7 @@ void TransactionFormScreen::refreshTotals() {
     setTextColor(_balance, tone);
     _difference->setVisible(!balanced);
     _difference->setText(lookedUp(_context.locale, QStringLiteral(u"الفرق: ")) +
-                         grouped2(std::fabs(debit - credit)));
+                         money(std::fabs(debit - credit)));
     setTextColor(_difference, tone);
     refreshSaveControls();
 }

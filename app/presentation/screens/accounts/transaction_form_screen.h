@@ -23,6 +23,7 @@
 namespace tamvoria {
 
 class BusyButton;
+class FollowedCompanyCurrency;
 class ScreenAppBar;
 class TransactionLineCard;
 
@@ -51,6 +52,7 @@ class TransactionFormScreen final : public QWidget {
     ScreenContext _context;
     std::optional<QString> _editId;
     std::vector<ProviderSubscription> _subscriptions;
+    std::unique_ptr<FollowedCompanyCurrency> _currency; // the totals are written in it
 
     QDateTime _date;
     QString _description;

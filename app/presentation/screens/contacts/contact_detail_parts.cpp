@@ -10,11 +10,11 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/friendly_error.h"
 #include "core/widgets/desktop_data_widgets.h"
-#include "decimal_utils/display_number.h"
 #include "presentation/screens/contacts/contact_visuals.h"
 #include "presentation/screens/contacts/contacts_chrome.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/party_providers.h"
+#include "providers/startup_providers.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -239,9 +239,13 @@ ContactStatementTab::ContactStatementTab(ProviderContainer& container, QString c
     _states->addWidget(messageState(QString(), std::nullopt, _states, QStringLiteral("statementFailed")));
     _states->addWidget(messageState(looked(QStringLiteral("لا توجد حركات")), AppIcon::receiptLong, _states,
                                     QStringLiteral("statementEmpty")));
+    // The statement is kept in the company's currency, as the balance card above it.
+    _currency = std::make_unique<FollowedCompanyCurrency>(container, [this] { refresh(); });
     _subscription = container.listen(contactStatementProvider(_contactId), [this](const auto&) { refresh(); });
     refresh();
 }
+
+ContactStatementTab::~ContactStatementTab() = default;
 
 void ContactStatementTab::refresh() {
     const auto looked = [this](const QString& arabic) { return AppText::of(_locale, arabic); };
@@ -271,8 +275,11 @@ void ContactStatementTab::refresh() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     const Qt::Alignment end = Qt::AlignTrailing | Qt::AlignVCenter;
-    const auto amount = [end](double v, const QColor& color) {
-        return v > 0 ? AdaptiveCell{.text = formatDisplayNumber(v), .color = color, .alignment = end}
+    const auto money = [locale = _locale, currency = _currency->code()](double v) {
+        return moneyOnScreen(locale, currency, v);
+    };
+    const auto amount = [end, money](double v, const QColor& color) {
+        return v > 0 ? AdaptiveCell{.text = money(v), .color = color, .alignment = end}
                      : AdaptiveCell{.alignment = end};
     };
     AdaptiveDataTableConfig<ContactStatementEntry> config;
@@ -288,8 +295,8 @@ void ContactStatementTab::refresh() {
         {looked(QStringLiteral("مدين")), [amount](const ContactStatementEntry& e) { return amount(e.debit, contact_colors::green()); }, 2},
         {looked(QStringLiteral("دائن")), [amount](const ContactStatementEntry& e) { return amount(e.credit, contact_colors::red()); }, 2},
         {looked(QStringLiteral("الرصيد")),
-         [end](const ContactStatementEntry& e) {
-             return AdaptiveCell{.text = ltrIsolated(formatDisplayNumber(e.runningBalance)),
+         [end, money](const ContactStatementEntry& e) {
+             return AdaptiveCell{.text = money(e.runningBalance),
                                  .color = signColor(e.runningBalance),
                                  .alignment = end,
                                  .bold = true};
@@ -325,9 +332,9 @@ void ContactStatementTab::refresh() {
     const Qt::Alignment amountEdge = rtl ? Qt::AlignLeft : Qt::AlignRight;
     const QList<QLabel*> totals = {
         cell(looked(QStringLiteral("الإجمالي")), QColor(), readingStart, QStringLiteral("footerTitle")),
-        cell(formatDisplayNumber(debit), contact_colors::green(), amountEdge, QStringLiteral("footerDebit")),
-        cell(formatDisplayNumber(credit), contact_colors::red(), amountEdge, QStringLiteral("footerCredit")),
-        cell(ltrIsolated(formatDisplayNumber(last)), signColor(last), amountEdge,
+        cell(money(debit), contact_colors::green(), amountEdge, QStringLiteral("footerDebit")),
+        cell(money(credit), contact_colors::red(), amountEdge, QStringLiteral("footerCredit")),
+        cell(money(last), signColor(last), amountEdge,
              QStringLiteral("footerBalance"))};
     row->addStretch(1);
     // The title spans the date and the description; each total its own column.

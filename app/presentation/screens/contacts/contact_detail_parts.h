@@ -16,6 +16,8 @@ class QStackedWidget;
 
 namespace tamvoria {
 
+class FollowedCompanyCurrency;
+
 // Money with the company currency's symbol.
 QWidget* contactInfoPanel(const ContactWithBalance& contact, const QString& currency, const QLocale& locale,
                           QWidget* parent);
@@ -26,6 +28,7 @@ class ContactStatementTab final : public QWidget {
     Q_OBJECT
   public:
     ContactStatementTab(ProviderContainer& container, QString contactId, QLocale locale, QWidget* parent = nullptr);
+    ~ContactStatementTab() override;
 
     // The entries shown (empty while loading).
     const std::vector<ContactStatementEntry>& entries() const { return _entries; }
@@ -37,6 +40,7 @@ class ContactStatementTab final : public QWidget {
     ProviderContainer& _container;
     QString _contactId;
     QLocale _locale;
+    std::unique_ptr<FollowedCompanyCurrency> _currency; // the amounts are written in it
     ProviderSubscription _subscription;
     std::vector<ContactStatementEntry> _entries;
     bool _loaded = false;

@@ -199,8 +199,11 @@ void CounterDialogs::showQuantityDialog(const PosCartItem& line) const {
 
 void CounterDialogs::showPriceDialog(const PosCartItem& line) const {
     using namespace cart_dialogs_detail;
+    // Filled at the currency's own decimals: a price of 0.125 dinar is not offered back as 0.13.
+    const QString& productCurrency = line.product().currency;
     const FieldDialog f = fieldDialog(*this, QStringLiteral("priceDialog"), "تغيير السعر", "السعر", QString(),
-                                      line.product().currency, formatDisplayNumber(line.unitPrice()));
+                                      currencySymbolIn(locale, productCurrency),
+                                      formatDisplayNumber(line.unitPrice(), currencyFor(productCurrency).decimals));
     const CounterDialogs self = *this;
     confirmButton(f, looked(locale, "تحديث"), [self, line, field = f.field] {
         const std::optional<double> typed = typedNumber(self, field, line.unitPrice(), "أدخل مبلغاً صحيحاً");
@@ -220,10 +223,10 @@ void CounterDialogs::showPriceDialog(const PosCartItem& line) const {
 void CounterDialogs::showDiscountDialog(const PosCartItem& line) const {
     using namespace cart_dialogs_detail;
     const QString note = looked(locale, "قيمة البند") + QStringLiteral(": ") +
-                         ltrIsolated(formatMoney(currency, line.unitPrice() * line.quantity()));
-    const FieldDialog f =
-        fieldDialog(*this, QStringLiteral("lineDiscountDialog"), "إضافة خصم", "مبلغ الخصم", note, currency,
-                    line.discount() > 0 ? moneyInput(line.discount()) : QString());
+                         moneyOnScreen(locale, currency, line.unitPrice() * line.quantity());
+    const FieldDialog f = fieldDialog(*this, QStringLiteral("lineDiscountDialog"), "إضافة خصم", "مبلغ الخصم",
+                                      note, currencySymbolIn(locale, currency),
+                                      line.discount() > 0 ? moneyInput(line.discount()) : QString());
     const CounterDialogs self = *this;
     confirmButton(f, looked(locale, "تطبيق"), [self, line, field = f.field] {
         const std::optional<double> typed = typedNumber(self, field, 0.0, "أدخل مبلغاً صحيحاً");
@@ -238,11 +241,10 @@ void CounterDialogs::showDiscountDialog(const PosCartItem& line) const {
 void CounterDialogs::showCartDiscountDialog(const PosCartState& cart) const {
     using namespace cart_dialogs_detail;
     const double maximum = cart.subtotal() - cart.itemDiscounts();
-    const QString note =
-        looked(locale, "الحد الأقصى") + QStringLiteral(": ") + ltrIsolated(formatMoney(currency, maximum));
-    const FieldDialog f =
-        fieldDialog(*this, QStringLiteral("cartDiscountDialog"), "خصم على الفاتورة", "مبلغ الخصم", note,
-                    currency, cart.globalDiscount() > 0 ? moneyInput(cart.globalDiscount()) : QString());
+    const QString note = looked(locale, "الحد الأقصى") + QStringLiteral(": ") + moneyOnScreen(locale, currency, maximum);
+    const FieldDialog f = fieldDialog(*this, QStringLiteral("cartDiscountDialog"), "خصم على الفاتورة", "مبلغ الخصم",
+                                      note, currencySymbolIn(locale, currency),
+                                      cart.globalDiscount() > 0 ? moneyInput(cart.globalDiscount()) : QString());
     const CounterDialogs self = *this;
     if (cart.globalDiscount() > 0) {
         // In front of the other two buttons.

@@ -14,7 +14,6 @@
 #include <QLocale>
 #include <QToolButton>
 
-#include <cmath>
 
 namespace tamvoria {
 
@@ -101,14 +100,6 @@ QLabel* reportLabel(const QString& text, int pixelSize, int weight, const QColor
 
 QString moneyWithSymbol(const QString& currency, double amount, const QLocale& locale) {
     return moneyOnScreen(locale, currency, amount);
-}
-
-QString reportAmount(double amount) {
-    QLocale english(QLocale::English);
-    english.setNumberOptions(QLocale::DefaultNumberOptions);
-    // "-0.00" for a tiny negative rest reads as a loss that is not there.
-    const double shown = std::abs(amount) < 0.005 ? 0.0 : amount;
-    return english.toString(shown, 'f', 2);
 }
 
 ReportAppBar::ReportAppBar(const QString& title, AppRouter* router, QWidget* parent) : QWidget(parent) {

@@ -40,10 +40,8 @@ QFrame* reportCard(const QString& name, const QColor& fill, QWidget* parent, int
 QLabel* reportLabel(const QString& text, int pixelSize, int weight, const QColor& color, const QString& name,
                     QWidget* parent);
 
-// formatMoney, a space and the currency's symbol: "1,250.00 ج.س".
+// An amount as every screen shows money (moneyOnScreen): "1,250.00 ج.س".
 QString moneyWithSymbol(const QString& currency, double amount, const QLocale& locale);
-// Two decimals, grouped thousands, Western digits: "1,250.00".
-QString reportAmount(double amount);
 
 // The bar at the top of a report screen: a way back when the screen was
 // opened over another one, the title, then icon buttons at the far end.

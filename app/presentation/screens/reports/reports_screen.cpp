@@ -15,6 +15,7 @@
 #include "providers/ledger_providers.h"
 #include "providers/platform_providers.h"
 #include "providers/providers.h"
+#include "providers/startup_providers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -227,6 +228,7 @@ ReportsScreen::ReportsScreen(const ScreenContext& context, QWidget* parent)
     }
     column->addWidget(_pages, 1);
     connect(_tabs, &QTabBar::currentChanged, this, [this](int) { datesChanged(); });
+    _currency = std::make_unique<FollowedCompanyCurrency>(context.container, [this] { datesChanged(); });
     datesChanged();
 }
 
@@ -294,6 +296,7 @@ void ReportsScreen::datesChanged() {
     const IncomeStatementArgs income{period.from ? std::optional(period.from->startOfDay()) : std::nullopt,
                                      period.to.startOfDay()};
     const QLocale locale = _context.locale;
+    const QString currency = _currency->code();
     for (int i = 0; i < 3; ++i)
         if (i != current)
             _hosts[size_t(i)]->stop();
@@ -301,17 +304,19 @@ void ReportsScreen::datesChanged() {
     switch (ReportTab(current)) {
     case ReportTab::trialBalance:
         host->follow(container, trialBalanceReportProvider, asOf,
-                     [locale](const TrialBalance& tb) -> QWidget* {
-                         return new TrialBalanceContent(tb, nullptr, locale);
+                     [currency, locale](const TrialBalance& tb) -> QWidget* {
+                         return new TrialBalanceContent(tb, currency, locale);
                      });
         break;
     case ReportTab::incomeStatement:
         host->follow(container, incomeStatementProvider, income,
-                     [locale](const IncomeStatement& s) { return incomeStatementContent(s, locale); });
+                     [currency, locale](const IncomeStatement& s) {
+                         return incomeStatementContent(s, currency, locale);
+                     });
         break;
     case ReportTab::balanceSheet:
         host->follow(container, balanceSheetProvider, asOf,
-                     [locale](const BalanceSheet& b) { return balanceSheetContent(b, locale); });
+                     [currency, locale](const BalanceSheet& b) { return balanceSheetContent(b, currency, locale); });
         break;
     }
 }

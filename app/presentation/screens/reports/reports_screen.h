@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QStackedWidget;
@@ -21,6 +22,8 @@ class QTabBar;
 class QToolButton;
 
 namespace tamvoria {
+
+class FollowedCompanyCurrency;
 
 class ReportsScreen final : public QWidget {
     Q_OBJECT
@@ -52,6 +55,8 @@ class ReportsScreen final : public QWidget {
     QTabBar* _tabs = nullptr;
     QStackedWidget* _pages = nullptr;
     std::array<TabHost*, 3> _hosts{};
+    // The amounts are written in it; another one lays the visible report out again.
+    std::unique_ptr<FollowedCompanyCurrency> _currency;
 };
 
 } // namespace tamvoria

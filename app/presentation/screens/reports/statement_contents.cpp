@@ -60,8 +60,8 @@ QFrame* headerCard(AppIcon icon, const QString& title, const QString& english, c
 }
 
 // A row: the label at the start (a second line under it when given), the amount at the end.
-QWidget* amountRow(const QString& label, const QString& secondLine, double amount, bool bold, int amountSize,
-                   const QString& name, QWidget* parent) {
+QWidget* amountRow(const QString& label, const QString& secondLine, const QString& amount, bool bold,
+                   int amountSize, const QString& name, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(name);
     auto* layout = new QHBoxLayout(row);
@@ -76,7 +76,7 @@ QWidget* amountRow(const QString& label, const QString& secondLine, double amoun
         texts->addWidget(reportLabel(secondLine, 12, QFont::Normal, mutedTextColor(row),
                                      QStringLiteral("rowSecondLine"), row));
     layout->addLayout(texts, 1);
-    layout->addWidget(reportLabel(reportAmount(amount), amountSize, bold ? QFont::Bold : QFont::Medium,
+    layout->addWidget(reportLabel(amount, amountSize, bold ? QFont::Bold : QFont::Medium,
                                   QColor(), QStringLiteral("rowAmount"), row));
     return row;
 }
@@ -132,12 +132,13 @@ SectionHead sectionHead(QFrame* frame, const QString& name, const QColor& color,
 
 QWidget* incomeSection(const QString& name, const QColor& color, AppIcon icon, const QString& title,
                        const QString& english, double total, const std::vector<IncomeStatementItem>& items,
-                       const QLocale& locale, QWidget* parent) {
+                       const QString& currency, const QLocale& locale, QWidget* parent) {
     QFrame* frame = sectionFrame(name, parent);
     const SectionHead head = sectionHead(frame, name, color, title, english, 15, locale);
     head.row->insertWidget(0, iconLabel(icon, 24, color, head.strip));
     head.row->addWidget(
-        reportLabel(reportAmount(total), 16, QFont::Bold, color, QStringLiteral("sectionTotal"), head.strip));
+        reportLabel(moneyWithSymbol(currency, total, locale), 16, QFont::Bold, color, QStringLiteral("sectionTotal"),
+                    head.strip));
     if (items.empty()) {
         QLabel* none = reportLabel(AppText::of(locale, QStringLiteral("لا توجد حركات")), 14, QFont::Normal,
                                    report_colors::neutral(), QStringLiteral("sectionEmpty"), frame);
@@ -145,13 +146,14 @@ QWidget* incomeSection(const QString& name, const QColor& color, AppIcon icon, c
     }
     for (const IncomeStatementItem& item : items)
         frame->layout()->addWidget(
-            amountRow(item.label, QString(), item.amount, false, 14, QStringLiteral("sectionRow"), frame));
+            amountRow(item.label, QString(), moneyWithSymbol(currency, item.amount, locale), false, 14,
+                      QStringLiteral("sectionRow"), frame));
     return frame;
 }
 
 QWidget* balanceSection(const QString& name, const QColor& color, AppIcon icon, const QString& title,
                         const QString& english, double total, const std::vector<BalanceSheetItem>& items,
-                        const QLocale& locale, QWidget* parent) {
+                        const QString& currency, const QLocale& locale, QWidget* parent) {
     QFrame* frame = sectionFrame(name, parent);
     const SectionHead head = sectionHead(frame, name, color, title, english, 16, locale);
     QLabel* badge = iconLabel(icon, 20, Qt::white, head.strip);
@@ -163,7 +165,8 @@ QWidget* balanceSection(const QString& name, const QColor& color, AppIcon icon, 
         frame->layout()->addWidget(amountRow(
             // A total's English name stands alone in English; an account keeps its stored names.
             item.isTotal && englishShown(locale) ? item.secondLine : item.label,
-            item.isTotal && englishShown(locale) ? QString() : item.secondLine, item.amount, item.isTotal, 16,
+            item.isTotal && englishShown(locale) ? QString() : item.secondLine,
+            moneyWithSymbol(currency, item.amount, locale), item.isTotal, 16,
             item.isTotal ? QStringLiteral("sectionTotalRow") : QStringLiteral("sectionRow"), frame));
     QWidget* foot = tintedStrip(name + QStringLiteral("Foot"), color, 0.05, false, frame);
     auto* footRow = new QHBoxLayout(foot);
@@ -171,7 +174,8 @@ QWidget* balanceSection(const QString& name, const QColor& color, AppIcon icon, 
     footRow->addWidget(
         reportLabel(AppText::of(locale, QStringLiteral("الإجمالي")), 15, QFont::Bold, color, {}, foot), 1);
     footRow->addWidget(
-        reportLabel(reportAmount(total), 18, QFont::Bold, color, QStringLiteral("sectionTotal"), foot));
+        reportLabel(moneyWithSymbol(currency, total, locale), 18, QFont::Bold, color, QStringLiteral("sectionTotal"),
+                    foot));
     frame->layout()->addWidget(foot);
     return frame;
 }
@@ -205,12 +209,13 @@ QWidget* operatorMark(const QString& mark, bool pill, QWidget* parent) {
 
 } // namespace
 
-QString incomeEquationText(double revenue, double expenses) {
-    return ltrIsolated(reportAmount(revenue)) + QStringLiteral(" - ") + ltrIsolated(reportAmount(expenses)) +
-           QStringLiteral(" = ") + ltrIsolated(reportAmount(revenue - expenses));
+QString incomeEquationText(double revenue, double expenses, const QString& currency, const QLocale& locale) {
+    return moneyWithSymbol(currency, revenue, locale) + QStringLiteral(" - ") +
+           moneyWithSymbol(currency, expenses, locale) + QStringLiteral(" = ") +
+           moneyWithSymbol(currency, revenue - expenses, locale);
 }
 
-QWidget* incomeStatementContent(const IncomeStatement& s, const QLocale& locale) {
+QWidget* incomeStatementContent(const IncomeStatement& s, const QString& currency, const QLocale& locale) {
     auto* column = new QWidget();
     column->setObjectName(QStringLiteral("incomeStatementContent"));
     auto* layout = new QVBoxLayout(column);
@@ -231,11 +236,11 @@ QWidget* incomeStatementContent(const IncomeStatement& s, const QLocale& locale)
     layout->addWidget(incomeSection(QStringLiteral("revenueSection"), report_colors::gain(),
                                     AppIcon::arrowDownward, QStringLiteral("الإيرادات"),
                                     QStringLiteral("Revenue"), s.totalRevenue,
-                                    reportItems(s.revenues, locale), locale, column));
+                                    reportItems(s.revenues, locale), currency, locale, column));
     layout->addWidget(incomeSection(QStringLiteral("expenseSection"), report_colors::loss(),
                                     AppIcon::arrowUpward, QStringLiteral("المصروفات"),
                                     QStringLiteral("Expenses"), s.totalExpenses,
-                                    reportItems(s.expenses, locale), locale, column));
+                                    reportItems(s.expenses, locale), currency, locale, column));
 
     const double net = s.totalRevenue - s.totalExpenses;
     const bool profit = net >= 0;
@@ -255,7 +260,7 @@ QWidget* incomeStatementContent(const IncomeStatement& s, const QLocale& locale)
             reportLabel(englishNet, 12, QFont::Normal, mutedTextColor(netCard), {}, netCard));
     netRow->addLayout(netTitles, 1);
     netRow->addWidget(iconLabel(profit ? AppIcon::trendingUp : AppIcon::trendingDown, 28, color, netCard));
-    netRow->addWidget(reportLabel(reportAmount(std::abs(net)), 28, QFont::Bold, color,
+    netRow->addWidget(reportLabel(moneyWithSymbol(currency, std::abs(net), locale), 28, QFont::Bold, color,
                                   QStringLiteral("netAmount"), netCard));
     layout->addWidget(netCard);
 
@@ -270,14 +275,14 @@ QWidget* incomeStatementContent(const IncomeStatement& s, const QLocale& locale)
     eq->addWidget(reportLabel(AppText::of(locale, QStringLiteral("الإيرادات - المصروفات = صافي الدخل")), 13,
                               QFont::Normal,
                               mutedTextColor(equation), {}, equation));
-    eq->addWidget(reportLabel(incomeEquationText(s.totalRevenue, s.totalExpenses), 15, QFont::DemiBold,
+    eq->addWidget(reportLabel(incomeEquationText(s.totalRevenue, s.totalExpenses, currency, locale), 15, QFont::DemiBold,
                               QColor(), QStringLiteral("equationLine"), equation));
     layout->addWidget(equation);
     layout->addStretch(1);
     return scrolled(column, QStringLiteral("incomeStatementScroll"));
 }
 
-QWidget* balanceSheetContent(const BalanceSheet& b, const QLocale& locale) {
+QWidget* balanceSheetContent(const BalanceSheet& b, const QString& currency, const QLocale& locale) {
     const auto looked = [&locale](const QString& arabic) { return AppText::of(locale, arabic); };
     auto* column = new QWidget();
     column->setObjectName(QStringLiteral("balanceSheetContent"));
@@ -289,15 +294,15 @@ QWidget* balanceSheetContent(const BalanceSheet& b, const QLocale& locale) {
     layout->addWidget(balanceSection(
         QStringLiteral("assetsSection"), report_colors::assets(), AppIcon::wallet, QStringLiteral("الأصول"),
         QStringLiteral("Assets"), b.totalAssets,
-        classifiedItems(b.currentAssets(), b.nonCurrentAssets(), QStringLiteral("asset"), locale), locale,
-        column));
+        classifiedItems(b.currentAssets(), b.nonCurrentAssets(), QStringLiteral("asset"), locale), currency,
+        locale, column));
     layout->addWidget(operatorMark(QStringLiteral("="), true, column));
     layout->addWidget(balanceSection(QStringLiteral("liabilitiesSection"), report_colors::warning(),
                                      AppIcon::creditCard, QStringLiteral("الخصوم / الالتزامات"),
                                      QStringLiteral("Liabilities"), b.totalLiabilities,
                                      classifiedItems(b.currentLiabilities(), b.nonCurrentLiabilities(),
                                                      QStringLiteral("liability"), locale),
-                                     locale, column));
+                                     currency, locale, column));
     layout->addWidget(operatorMark(QStringLiteral("+"), false, column));
     std::vector<BalanceSheetItem> equity = balanceItems(b.equity, locale);
     if (englishShown(locale))
@@ -307,8 +312,8 @@ QWidget* balanceSheetContent(const BalanceSheet& b, const QLocale& locale) {
                           QStringLiteral("Retained Earnings"), b.netIncome, false});
     layout->addWidget(balanceSection(QStringLiteral("equitySection"), report_colors::equity(),
                                      AppIcon::people, QStringLiteral("حقوق الملكية"),
-                                     QStringLiteral("Equity"), b.totalEquity + b.netIncome, equity, locale,
-                                     column));
+                                     QStringLiteral("Equity"), b.totalEquity + b.netIncome, equity, currency,
+                                     locale, column));
 
     const bool balanced = b.isBalanced();
     const QColor color = balanced ? report_colors::gain() : report_colors::warning();
@@ -330,7 +335,7 @@ QWidget* balanceSheetContent(const BalanceSheet& b, const QLocale& locale) {
     const auto side = [&](const QString& caption, double amount, const QString& name) {
         auto* box = new QVBoxLayout();
         QLabel* top = reportLabel(caption, 13, QFont::Normal, QColor(), {}, card);
-        QLabel* value = reportLabel(reportAmount(amount), 16, QFont::Bold, QColor(), name, card);
+        QLabel* value = reportLabel(moneyWithSymbol(currency, amount, locale), 16, QFont::Bold, QColor(), name, card);
         top->setAlignment(Qt::AlignCenter);
         value->setAlignment(Qt::AlignCenter);
         box->addWidget(top);
@@ -347,7 +352,7 @@ QWidget* balanceSheetContent(const BalanceSheet& b, const QLocale& locale) {
         divider->setFrameShape(QFrame::HLine);
         cardColumn->addWidget(divider);
         QLabel* gap =
-            reportLabel(looked(QStringLiteral("الفرق: ")) + reportAmount(std::abs(b.totalAssets - other)), 14,
+            reportLabel(looked(QStringLiteral("الفرق: ")) + moneyWithSymbol(currency, std::abs(b.totalAssets - other), locale), 14,
                         QFont::Medium, report_colors::warning(), QStringLiteral("balanceDifference"), card);
         gap->setAlignment(Qt::AlignCenter);
         cardColumn->addWidget(gap);

@@ -13,11 +13,12 @@ class QWidget;
 
 namespace tamvoria {
 
-// "1,000.00 - 1,500.00 = -500.00", each number held left to right inside
-// right-to-left text (U+2066 ... U+2069).
-QString incomeEquationText(double revenue, double expenses);
+// "1,000.00 ج.س - 1,500.00 ج.س = -500.00 ج.س", each amount in the money form
+// of the language, held left to right inside right-to-left text.
+QString incomeEquationText(double revenue, double expenses, const QString& currency, const QLocale& locale);
 
-QWidget* incomeStatementContent(const IncomeStatement& statement, const QLocale& locale);
-QWidget* balanceSheetContent(const BalanceSheet& sheet, const QLocale& locale);
+// Amounts in the company's `currency`, as every screen shows money.
+QWidget* incomeStatementContent(const IncomeStatement& statement, const QString& currency, const QLocale& locale);
+QWidget* balanceSheetContent(const BalanceSheet& sheet, const QString& currency, const QLocale& locale);
 
 } // namespace tamvoria

@@ -86,7 +86,7 @@ class TrialRowDelegate final : public QStyledItemDelegate {
                                                             nameRect.width()));
         const auto amount = [&](const QRect& r, double value, const QColor& color) {
             painter->setPen(value > 0 ? color : report_colors::neutral());
-            painter->drawText(r, Qt::AlignCenter, trialBalanceCellText(value));
+            painter->drawText(r, Qt::AlignCenter, model->cellText(value));
         };
         amount(debit, entry.debit, report_colors::loss());
         amount(credit, entry.credit, report_colors::gain());
@@ -119,7 +119,7 @@ QWidget* threeColumns(const QString& name, QLabel* account, QLabel* debit, QLabe
     return strip;
 }
 
-QWidget* summaryHalf(AppIcon icon, const QString& label, double amount, const QColor& color,
+QWidget* summaryHalf(AppIcon icon, const QString& label, const QString& amount, const QColor& color,
                      const QString& name, QWidget* parent) {
     auto* half = new QWidget(parent);
     auto* column = new QVBoxLayout(half);
@@ -129,13 +129,13 @@ QWidget* summaryHalf(AppIcon icon, const QString& label, double amount, const QC
     QLabel* caption = reportLabel(label, 13, QFont::Medium, color, {}, half);
     caption->setAlignment(Qt::AlignCenter);
     column->addWidget(caption);
-    QLabel* value = reportLabel(reportAmount(amount), 18, QFont::Bold, color, name, half);
+    QLabel* value = reportLabel(amount, 18, QFont::Bold, color, name, half);
     value->setAlignment(Qt::AlignCenter);
     column->addWidget(value);
     return half;
 }
 
-QWidget* summaryCard(const TrialBalance& tb, QWidget* parent, const QLocale& locale) {
+QWidget* summaryCard(const TrialBalance& tb, const QString& currency, QWidget* parent, const QLocale& locale) {
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("trialSummaryCard"));
     card->setProperty("card", true);
@@ -144,14 +144,16 @@ QWidget* summaryCard(const TrialBalance& tb, QWidget* parent, const QLocale& loc
     column->setSpacing(8);
     auto* halves = new QHBoxLayout();
     halves->addWidget(summaryHalf(AppIcon::arrowUpward, AppText::of(locale, QStringLiteral("إجمالي المدين")),
-                                  tb.totalDebit, report_colors::loss(), QStringLiteral("totalDebitAmount"),
+                                  moneyWithSymbol(currency, tb.totalDebit, locale), report_colors::loss(),
+                                  QStringLiteral("totalDebitAmount"),
                                   card),
                       1);
     auto* rule = new QFrame(card);
     rule->setFrameShape(QFrame::VLine);
     halves->addWidget(rule);
     halves->addWidget(summaryHalf(AppIcon::arrowDownward,
-                                  AppText::of(locale, QStringLiteral("إجمالي الدائن")), tb.totalCredit,
+                                  AppText::of(locale, QStringLiteral("إجمالي الدائن")),
+                                  moneyWithSymbol(currency, tb.totalCredit, locale),
                                   report_colors::gain(), QStringLiteral("totalCreditAmount"), card),
                       1);
     column->addLayout(halves);
@@ -162,7 +164,7 @@ QWidget* summaryCard(const TrialBalance& tb, QWidget* parent, const QLocale& loc
     const QColor color = tb.isBalanced ? report_colors::gain() : report_colors::warning();
     status->addStretch(1);
     status->addWidget(iconLabel(tb.isBalanced ? AppIcon::checkCircle : AppIcon::warning, 20, color, card));
-    status->addWidget(reportLabel(trialBalanceStatusText(tb, locale), 14, QFont::Bold, color,
+    status->addWidget(reportLabel(trialBalanceStatusText(tb, currency, locale), 14, QFont::Bold, color,
                                   QStringLiteral("balanceStatus"), card));
     status->addStretch(1);
     column->addLayout(status);
@@ -171,20 +173,24 @@ QWidget* summaryCard(const TrialBalance& tb, QWidget* parent, const QLocale& loc
 
 } // namespace
 
-QString trialBalanceCellText(double amount) {
-    return amount > 0 ? reportAmount(amount) : QStringLiteral("-");
+QString trialBalanceCellText(double amount, const QString& currency, const QLocale& locale) {
+    return amount > 0 ? moneyWithSymbol(currency, amount, locale) : QStringLiteral("-");
 }
 
-QString trialBalanceStatusText(const TrialBalance& tb, const QLocale& locale) {
+QString trialBalanceStatusText(const TrialBalance& tb, const QString& currency, const QLocale& locale) {
     if (tb.isBalanced)
         return AppText::of(locale, QStringLiteral("الميزان متوازن ✓"));
     return AppText::of(locale, QStringLiteral("فرق: ")) +
-           reportAmount(std::abs(tb.totalDebit - tb.totalCredit));
+           moneyWithSymbol(currency, std::abs(tb.totalDebit - tb.totalCredit), locale);
 }
 
-TrialBalanceModel::TrialBalanceModel(std::vector<TrialBalanceEntry> entries, const QLocale& locale,
-                                     QObject* parent)
-    : QAbstractListModel(parent), _entries(std::move(entries)), _locale(locale) {}
+TrialBalanceModel::TrialBalanceModel(std::vector<TrialBalanceEntry> entries, const QString& currency,
+                                     const QLocale& locale, QObject* parent)
+    : QAbstractListModel(parent), _entries(std::move(entries)), _currency(currency), _locale(locale) {}
+
+QString TrialBalanceModel::cellText(double amount) const {
+    return trialBalanceCellText(amount, _currency, _locale);
+}
 
 QString TrialBalanceModel::accountNameAt(int row) const {
     const TrialBalanceEntry& e = entryAt(row);
@@ -200,23 +206,26 @@ QVariant TrialBalanceModel::data(const QModelIndex& index, int role) const {
         return {};
     const TrialBalanceEntry& e = entryAt(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return e.accountCode + u' ' + accountNameAt(index.row()) + u' ' + trialBalanceCellText(e.debit) +
-               u' ' + trialBalanceCellText(e.credit);
+        return e.accountCode + u' ' + accountNameAt(index.row()) + u' ' + cellText(e.debit) + u' ' +
+               cellText(e.credit);
     return {};
 }
 
-TrialBalanceContent::TrialBalanceContent(const TrialBalance& tb, QWidget* parent, const QLocale& locale)
+TrialBalanceContent::TrialBalanceContent(const TrialBalance& tb, const QString& currency, const QLocale& locale,
+                                         QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("trialBalanceContent"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 0);
     column->setSpacing(10);
-    column->addWidget(summaryCard(tb, this, locale));
+    column->addWidget(summaryCard(tb, currency, this, locale));
 
     const ThemeColors& colors = AppTheme::current().colors;
-    QLabel* totalDebit = reportLabel(reportAmount(tb.totalDebit), 16, QFont::Bold, report_colors::loss(),
+    QLabel* totalDebit = reportLabel(moneyWithSymbol(currency, tb.totalDebit, locale), 16, QFont::Bold,
+                                     report_colors::loss(),
                                      QStringLiteral("totalsDebit"), nullptr);
-    QLabel* totalCredit = reportLabel(reportAmount(tb.totalCredit), 16, QFont::Bold, report_colors::gain(),
+    QLabel* totalCredit = reportLabel(moneyWithSymbol(currency, tb.totalCredit, locale), 16, QFont::Bold,
+                                      report_colors::gain(),
                                       QStringLiteral("totalsCredit"), nullptr);
     // No entry's amount is wider than the total of its side.
     const int amountWidth =
@@ -254,7 +263,7 @@ TrialBalanceContent::TrialBalanceContent(const TrialBalance& tb, QWidget* parent
         _list->setSelectionMode(QAbstractItemView::NoSelection);
         _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        _list->setModel(new TrialBalanceModel(tb.entries, locale, _list));
+        _list->setModel(new TrialBalanceModel(tb.entries, currency, locale, _list));
         _list->setItemDelegate(new TrialRowDelegate(amountWidth, _list));
         column->addWidget(_list, 1);
     }

@@ -4,6 +4,7 @@
 #include "presentation/screens/stock/stock_count_detail_screen.h"
 
 #include "core/business/unit_codes.h"
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/models/filtered_list_model.h"
 #include "core/models/followed_list.h"
@@ -21,6 +22,7 @@
 #include "presentation/widgets/snack_bar.h"
 #include "providers/pdf_delivery_provider.h"
 #include "providers/providers.h"
+#include "providers/startup_providers.h"
 #include "repositories/product_repository.h"
 #include "services/stock_service.h"
 
@@ -41,10 +43,6 @@ namespace count_detail_detail {
 
 const QColor kGreen(0x2E, 0x7D, 0x32);
 const QColor kRed(0xC6, 0x28, 0x28);
-
-QString money(double value) {
-    return formatGroupedNumber(value, 2, 2);
-}
 
 FollowedQueries<StockCountSheetRow> sheetQueries(std::shared_ptr<StockCountRepository> counts,
                                                  const QString& id) {
@@ -84,6 +82,8 @@ StockCountDetailScreen::StockCountDetailScreen(const ScreenContext& context, con
     using namespace count_detail_detail;
     setObjectName(QStringLiteral("stockCountDetailScreen"));
     setAttribute(Qt::WA_StyledBackground);
+    // The gain and the loss are the company's money; its currency may be read after them.
+    _currency = std::make_unique<FollowedCompanyCurrency>(_context.container, [this] { refreshChrome(); });
     auto db = holdValue(_context.container, databaseProvider);
     auto counts = holdValue(_context.container, stockCountRepositoryProvider);
     // The header and the first screenful are queued ahead of the whole count,
@@ -261,11 +261,15 @@ void StockCountDetailScreen::refreshChrome() {
     _proxy->setEditable(draft);
     _countedLabel->setText(tr(QStringLiteral("معدود:")) + u' ' + QString::number(_totals.counted) + u'/' +
                            QString::number(_totals.lines));
-    _gainLabel->setText(tr(QStringLiteral("زيادة:")) + u' ' + ltrIsolated(money(_totals.gainValue)));
-    _lossLabel->setText(tr(QStringLiteral("عجز:")) + u' ' + ltrIsolated(money(_totals.lossValue)));
+    _gainLabel->setText(tr(QStringLiteral("زيادة:")) + u' ' + money(_totals.gainValue));
+    _lossLabel->setText(tr(QStringLiteral("عجز:")) + u' ' + money(_totals.lossValue));
     _postButton->setVisible(draft);
     _postButton->setEnabled(!_busy && _totals.counted > 0);
     _postedChip->setVisible(!draft);
+}
+
+QString StockCountDetailScreen::money(double amount) const {
+    return moneyOnScreen(_context.locale, _currency->code(), amount);
 }
 
 void StockCountDetailScreen::message(const QString& text, bool error) {
@@ -351,10 +355,10 @@ void StockCountDetailScreen::post() {
                                               QString::number(_totals.lines),
                                           TextStyle::bodyMedium, dialog));
     dialog->body()->addWidget(
-        styledLabel(tr(QStringLiteral("زيادة:")) + u' ' + ltrIsolated(money(_totals.gainValue)),
+        styledLabel(tr(QStringLiteral("زيادة:")) + u' ' + money(_totals.gainValue),
                     TextStyle::bodyMedium, dialog, kGreen));
     dialog->body()->addWidget(
-        styledLabel(tr(QStringLiteral("عجز:")) + u' ' + ltrIsolated(money(_totals.lossValue)),
+        styledLabel(tr(QStringLiteral("عجز:")) + u' ' + money(_totals.lossValue),
                     TextStyle::bodyMedium, dialog, kRed));
     dialog->body()->addSpacing(8);
     QLabel* note = styledLabel(tr(QStringLiteral("ستُعدَّل الكميات للأصناف المعدودة فقط ويُنشأ قيد واحد "

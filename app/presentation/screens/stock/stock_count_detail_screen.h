@@ -31,6 +31,7 @@ class QToolButton;
 namespace tamvoria {
 
 class ChipGroup;
+class FollowedCompanyCurrency;
 class CountSheetProxy;
 class FilteredListModel;
 template <class Row> class FollowedList;
@@ -87,10 +88,13 @@ class StockCountDetailScreen final : public QWidget {
     void onLinesChanged();
     void refreshChrome();
     void message(const QString& text, bool error);
+    // An amount of the count in the company's currency, as every screen shows money.
+    QString money(double amount) const;
     QWidget* buildSheet();
     QWidget* buildBottomBar();
 
     ScreenContext _context;
+    std::unique_ptr<FollowedCompanyCurrency> _currency;
     QString _id;
     std::optional<QString> _tenant;
     std::optional<StockCount> _count;

@@ -209,6 +209,8 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
     connect(_items, &FollowedListBase::updated, this, counted);
     listPages->setCurrentIndex(1);
 
+    // The total is the company's money; its currency may be read after it.
+    _currency = std::make_unique<FollowedCompanyCurrency>(_context.container, [this] { refreshFigures(); });
     _subscriptions.push_back(_context.container.listen(
         warehouseProvider(_id), [this](const AsyncValue<std::optional<Warehouse>>& v) { show(v); }, true));
     _subscriptions.push_back(_context.container.listen(
@@ -230,7 +232,8 @@ void WarehouseDetailScreen::refreshFigures() {
     const AsyncValue<double>& value =
         _context.container.read(inventoryValueForWarehouseProvider(std::optional<QString>(_id)));
     // Loading or failed: the warehouse reads as holding nothing.
-    _totalValue->setText(formatMoney(shownCompanyCurrency(_context.container), value.hasValue() ? value.value() : 0.0));
+    _totalValue->setText(
+        moneyOnScreen(_context.locale, _currency->code(), value.hasValue() ? value.value() : 0.0));
     emit figuresChanged();
 }
 

@@ -21,6 +21,7 @@ class QStackedWidget;
 namespace tamvoria {
 
 class BusySpinner;
+class FollowedCompanyCurrency;
 class FollowedListPages;
 class FormField;
 template <class Row> class FollowedList;
@@ -114,6 +115,7 @@ class WarehouseDetailScreen final : public QWidget {
     ScreenContext _context;
     QString _id;
     std::vector<ProviderSubscription> _subscriptions;
+    std::unique_ptr<FollowedCompanyCurrency> _currency; // the total value is written in it
     std::optional<Warehouse> _warehouse;
     FollowedList<WarehouseItemRow>* _items = nullptr;
     QStackedWidget* _pages = nullptr;

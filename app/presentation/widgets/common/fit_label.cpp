@@ -39,6 +39,12 @@ void FitLabel::setFitText(const QString& text) {
     fit();
 }
 
+int FitLabel::fullWidth() const {
+    const QMargins margins = contentsMargins();
+    // One pixel over the advance: eliding measures the text in fractions of one.
+    return QFontMetrics(_full).horizontalAdvance(text()) + 1 + margins.left() + margins.right() + 2 * margin();
+}
+
 QSize FitLabel::minimumSizeHint() const {
     // It may be given any width: the text shrinks instead of cutting.
     QFont smallest = _full;

@@ -21,6 +21,8 @@ class FitLabel final : public QLabel {
     void setFitText(const QString& text);
     // The size the text is drawn at now.
     qreal currentPixelSize() const { return font().pixelSize(); }
+    // The width the text takes whole at full size, margins included.
+    int fullWidth() const;
     QSize minimumSizeHint() const override;
 
   protected:

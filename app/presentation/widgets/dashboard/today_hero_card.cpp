@@ -102,8 +102,9 @@ TodayHeroCard::TodayHeroCard(ProviderContainer& container, Actions actions, QWid
     header->addWidget(chip);
     layout->addLayout(header);
 
-    // The figure and its currency label read as every amount does, the label
-    // to the right of the figure in Arabic too (there at the card's edge).
+    // The figure and its currency label read as every amount does: the label
+    // just to the right of the figure, in Arabic too, the two together at the
+    // card's start.
     auto* sales = new QWidget(this);
     sales->setLayoutDirection(Qt::LeftToRight);
     auto* salesRow = new QHBoxLayout(sales);
@@ -116,9 +117,15 @@ TodayHeroCard::TodayHeroCard(ProviderContainer& container, Actions actions, QWid
     const bool rtl = locale.textDirection() == Qt::RightToLeft;
     _sales->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     setTextColor(_sales, Qt::white);
+    // The figure takes the room it needs whole (refresh caps it there) and
+    // shrinks where there is less; the rest of the row stays empty.
+    if (rtl)
+        salesRow->addStretch(0);
     salesRow->addWidget(_sales, 1);
     _currency = heroLabel(QString(), TextStyle::titleMedium, 0.85, QStringLiteral("todayCurrency"), sales);
     salesRow->addWidget(_currency, 0, Qt::AlignBottom);
+    if (!rtl)
+        salesRow->addStretch(0);
     layout->addWidget(sales);
 
     auto* line = new QFrame(this);
@@ -216,6 +223,7 @@ void TodayHeroCard::refresh() {
 
     const double revenue = summary ? summary->totalRevenue : 0.0;
     _sales->setFitText(ltrIsolated(formatMoney(currency, revenue)));
+    _sales->setMaximumWidth(_sales->fullWidth());
     _currency->setText(currencySymbolIn(locale, currency));
     _count->setFitText(QString::number(summary ? summary->sales : 0));
     _profit->setFitText(

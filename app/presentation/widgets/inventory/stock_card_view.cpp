@@ -5,6 +5,7 @@
 #include "date_format/date_pattern.h"
 #include "core/models/model_index.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/services/excel_service.h"
 #include "core/theme/theme_colors.h"
@@ -21,6 +22,7 @@
 #include "providers/pdf_delivery_provider.h"
 #include "providers/platform_providers.h"
 #include "providers/providers.h"
+#include "providers/startup_providers.h"
 #include "repositories/product_repository.h"
 
 #include <QAbstractTableModel>
@@ -29,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -43,9 +46,6 @@ const QColor kRed(0xC6, 0x28, 0x28);
 
 QString quantityText(double value) {
     return formatGroupedNumber(value, 3);
-}
-QString moneyText(double value) {
-    return formatGroupedNumber(value, 2, 2);
 }
 QString slashDate(const QDate& date) {
     return formatDisplayDate(date);
@@ -111,9 +111,10 @@ class StockCardTableModel final : public QAbstractTableModel {
         _total = AppText::of(locale, QStringLiteral("الإجمالي / الرصيد الختامي"));
     }
 
-    void setCard(std::shared_ptr<const StockCard> card) {
+    void setCard(std::shared_ptr<const StockCard> card, const QString& currency) {
         beginResetModel();
         _card = std::move(card);
+        _currency = currency;
         endResetModel();
     }
 
@@ -171,6 +172,11 @@ class StockCardTableModel final : public QAbstractTableModel {
     }
     static QColor withOpacityShade() { return QColor(0x80, 0x80, 0x80, 28); }
 
+    // The nine columns of a desktop page leave no room for a label in every
+    // cell: the figures keep the currency's decimals and its grouping, and
+    // the summary above writes each with its label.
+    QString moneyText(double value) const { return formatMoney(_currency, value); }
+
     QString text(int row, int column) const {
         using namespace stock_card_view_detail;
         const StockCard& card = *_card;
@@ -178,7 +184,7 @@ class StockCardTableModel final : public QAbstractTableModel {
             switch (column) {
             case 0:
                 return card.from ? slashDate(card.from->date()) : QString();
-            case 1:
+            case 1: // spans the reference, which it has none of
                 return _opening;
             case 6:
                 return quantityText(card.openingQuantity);
@@ -192,7 +198,7 @@ class StockCardTableModel final : public QAbstractTableModel {
         }
         if (row == rowCount() - 1) {
             switch (column) {
-            case 1:
+            case 0: // spans the date, the description and the reference, which it has none of
                 return _total;
             case 3:
                 return quantityText(card.totalIn());
@@ -238,6 +244,7 @@ class StockCardTableModel final : public QAbstractTableModel {
     QString _opening;
     QString _total;
     std::shared_ptr<const StockCard> _card;
+    QString _currency;
 };
 
 StockCardView::StockCardView(ProviderContainer& container, const QLocale& locale, Product product,
@@ -316,11 +323,16 @@ StockCardView::StockCardView(ProviderContainer& container, const QLocale& locale
     _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _table->verticalHeader()->setDefaultSectionSize(36);
     // Each figure's column as wide as its heading and figures, the description
-    // the rest: the nine columns fit a desktop page without sideways
-    // scrolling (a phone still scrolls them).
-    _table->horizontalHeader()->setMinimumSectionSize(48);
+    // the rest (fitColumns).
+    _table->horizontalHeader()->setMinimumSectionSize(40);
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    _table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    _table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    _table->viewport()->installEventFilter(this);
+    connect(_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != 1)
+            fitColumns();
+    });
+    connect(_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fitColumns(); });
     _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     _table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     content->addWidget(_table, 1);
@@ -328,11 +340,44 @@ StockCardView::StockCardView(ProviderContainer& container, const QLocale& locale
     _body->addWidget(_content);
     layout->addWidget(_body, 1);
 
+    // Costs and values are the company's money; its currency may be read after the card.
+    _currency = std::make_unique<FollowedCompanyCurrency>(_container, [this] {
+        if (_card)
+            follow();
+    });
     refreshChips();
     follow();
 }
 
 StockCardView::~StockCardView() = default;
+
+bool StockCardView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _table->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void StockCardView::fitColumns() {
+    // The description takes the width the figures leave, but never less than
+    // its own texts: where a pane is narrower than all of them, the table
+    // scrolls sideways rather than cut a label. The opening's label spans the
+    // reference too, the totals' label the date, the description and the
+    // reference: neither row has those.
+    QHeaderView* header = _table->horizontalHeader();
+    int figures = 0;
+    for (int column = 0; column < _model->columnCount(); ++column)
+        if (column != 1)
+            figures += header->sectionSize(column);
+    // The lines on screen, as the other columns measure theirs.
+    int description = header->sectionSizeHint(1);
+    const int rows = _model->rowCount();
+    int last = _table->rowAt(_table->viewport()->height() - 1);
+    if (last < 0)
+        last = rows - 1;
+    for (int row = std::max(1, _table->rowAt(0)); row <= std::min(last, rows - 2); ++row)
+        description = std::max(description, _table->sizeHintForIndex(_model->index(row, 1)).width());
+    header->resizeSection(1, std::max(description, _table->viewport()->width() - figures));
+}
 
 QString StockCardView::tr(const QString& text) const {
     return AppText::of(_locale, text);
@@ -394,7 +439,7 @@ void StockCardView::follow() {
         return day ? std::optional<QDateTime>(QDateTime(*day, QTime(0, 0))) : std::nullopt;
     };
     _card.reset();
-    _model->setCard(nullptr);
+    _model->setCard(nullptr, QString());
     _excel->hide();
     _body->setCurrentIndex(0);
     // The old period's card is released with its subscription.
@@ -418,6 +463,8 @@ void StockCardView::show(const AsyncValue<StockCard>& value) {
     }
     _card = std::make_shared<const StockCard>(value.value());
     const StockCard& card = *_card;
+    const QString& currency = _currency->code();
+    const auto moneyText = [&](double amount) { return moneyOnScreen(_locale, currency, amount); };
     setSummary(_content, QStringLiteral("stockCardOpening"), quantityText(card.openingQuantity), QColor(),
                moneyText(card.openingValue()));
     setSummary(_content, QStringLiteral("stockCardIn"), quantityText(card.totalIn()), kGreen);
@@ -428,7 +475,13 @@ void StockCardView::show(const AsyncValue<StockCard>& value) {
     const bool none = card.lines.empty();
     _empty->setVisible(none);
     _table->setVisible(!none);
-    _model->setCard(none ? nullptr : _card);
+    _model->setCard(none ? nullptr : _card, currency);
+    _table->clearSpans();
+    if (!none) {
+        _table->setSpan(0, 1, 1, 2);
+        _table->setSpan(_model->rowCount() - 1, 0, 1, 3);
+    }
+    fitColumns();
     _excel->show();
     _body->setCurrentIndex(2);
     emit cardShown();

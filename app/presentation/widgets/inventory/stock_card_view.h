@@ -22,6 +22,7 @@
 namespace tamvoria {
 
 class ChipGroup;
+class FollowedCompanyCurrency;
 class StockCardTableModel;
 template <class T> class AsyncValue;
 
@@ -48,8 +49,12 @@ class StockCardView final : public QWidget {
     // A card (or its failure) arrived for the current period.
     void cardShown();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QString tr(const QString& text) const;
+    void fitColumns();
     void follow();
     void show(const AsyncValue<StockCard>& value);
     void refreshChips();
@@ -61,6 +66,7 @@ class StockCardView final : public QWidget {
     std::optional<DateRange> _custom;
     std::shared_ptr<const StockCard> _card;
     std::unique_ptr<ProviderSubscription> _subscription;
+    std::unique_ptr<FollowedCompanyCurrency> _currency; // the figures are written in it
     ChipGroup* _chips = nullptr;
     QPushButton* _excel = nullptr;
     QStackedWidget* _body = nullptr;
