@@ -371,6 +371,42 @@ TEST_F(ShiftSheetTest, ARecountLeavesTheSheetAsItWas) {
     EXPECT_TRUE(shifts().openShift(tenant).has_value());
 }
 
+// The Enter that sends a count that differs opens the question and goes no
+// further (the sheet behind would give it to the question's default button),
+// nor do its repeats while it is held; "أعد العد" gives the count back.
+TEST_F(ShiftSheetTest, TheEnterThatSendsTheCountNeverAnswersTheQuestion) {
+    startShift();
+    cashSale(20);
+    ShiftSheet* sheet = openSheet();
+    auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("countedField"));
+    ASSERT_EQ(sheet->focusWidget(), field);
+    QTest::keyClicks(field, QStringLiteral("3"));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    QWidget* question = shown(QStringLiteral("shiftDifferenceDialog"));
+    ASSERT_NE(question, nullptr) << "closed without a question";
+    for (QWidget* to : {static_cast<QWidget*>(field), QApplication::focusWidget(), question}) {
+        if (!to)
+            continue;
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(u'\r'), true);
+        QApplication::sendEvent(to, &held);
+    }
+    settle();
+    EXPECT_EQ(shown(QStringLiteral("shiftDifferenceDialog")), question);
+    EXPECT_EQ(sheet->view(), ShiftSheet::View::close);
+    {
+        AllowDatabaseOnUiThread reading;
+        EXPECT_TRUE(shifts().openShift(tenant).has_value());
+    }
+    press(question, "recountButton");
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("shiftDifferenceDialog")) == nullptr; }));
+    settle();
+    EXPECT_EQ(sheet->focusWidget(), field);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("3"));
+    AllowDatabaseOnUiThread reading;
+    EXPECT_TRUE(shifts().openShift(tenant).has_value());
+}
+
 TEST_F(ShiftSheetTest, TheHistoryShowsTheNewestHundredClassifiedAndFollowsAClose) {
     {
         AllowDatabaseOnUiThread seeding;

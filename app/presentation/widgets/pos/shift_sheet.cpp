@@ -349,7 +349,8 @@ void ShiftSheet::startShift() {
 
 void ShiftSheet::closeShift() {
     using namespace shift_sheet_detail;
-    if (!_summary || _busy)
+    // The question already up takes the keys: an Enter held on the count asks once.
+    if (!_summary || _busy || _question)
         return;
     const std::optional<double> counted = countedValue();
     if (!counted || *counted < 0) {
@@ -369,10 +370,18 @@ void ShiftSheet::closeShift() {
                       looked(_locale, d >= 0 ? "توجد زيادة في الصندوق" : "يوجد عجز في الصندوق"), message);
     dialog->addButton(looked(_locale, "أعد العد"), 0, QStringLiteral("recountButton"));
     dialog->addButton(looked(_locale, "إغلاق الوردية"), 1, QStringLiteral("confirmCloseButton"), true);
+    _question = dialog;
     QFuture<int> answer = dialogAnswer(dialog);
     answer.then(this, [this](int yes) {
-        if (yes == 1 && isVisible())
+        if (!isVisible())
+            return;
+        if (yes == 1) {
             finishClose();
+            return;
+        }
+        // Back to the count, ready to be typed again.
+        _counted->setFocus(Qt::OtherFocusReason);
+        _counted->selectAll();
     });
 }
 

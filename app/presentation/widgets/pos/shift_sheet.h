@@ -97,6 +97,7 @@ class ShiftSheet final : public BottomSheet {
     QLabel* _resultLabel = nullptr;
     QLabel* _resultValue = nullptr;
     QPushButton* _doneButton = nullptr;
+    QPointer<QDialog> _question;
 };
 
 // Opens the sheet over the window of `over`; ends when the sheet is closed.
