@@ -407,6 +407,46 @@ TEST_F(ShiftSheetTest, TheEnterThatSendsTheCountNeverAnswersTheQuestion) {
     EXPECT_TRUE(shifts().openShift(tenant).has_value());
 }
 
+// In a Kuwaiti shop every figure of every view is in dinars at three
+// decimals from the first one shown, though each write before it (a sale,
+// the close itself) makes the company currency be read again: a difference
+// of 0.004 is one the sheet sees and asks about, as the service books it.
+TEST_F(ShiftSheetTest, EveryViewSpeaksTheCompanysCurrencyFromItsFirstFigure) {
+    companyIn(QStringLiteral("KWD"));
+    const QString kd = QStringLiteral(" د.ك");
+    cashSale(40);
+    ShiftSheet* sheet = openSheet();
+    ASSERT_EQ(sheet->view(), ShiftSheet::View::start);
+    EXPECT_EQ(text(sheet, "cashNowValue"), QStringLiteral("40.000") + kd);
+    sheet->close();
+    settle();
+
+    clock.set(at(2025, 3, 1, 10));
+    startShift();
+    cashSale(1.25);
+    sheet = openSheet();
+    ASSERT_EQ(sheet->view(), ShiftSheet::View::close);
+    EXPECT_EQ(text(sheet, "openingValue"), QStringLiteral("40.000") + kd);
+    EXPECT_EQ(text(sheet, "cashInValue"), QStringLiteral("+ 1.250") + kd);
+    EXPECT_EQ(text(sheet, "expectedValue"), QStringLiteral("41.250") + kd);
+    EXPECT_EQ(text(sheet, "countedSuffix"), kd.trimmed());
+    QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("countedField")), QStringLiteral("41.254"));
+    settle();
+    EXPECT_EQ(text(sheet, "liveDifference"), QStringLiteral("زيادة: 0.004") + kd);
+    press(sheet, "closeShiftButton");
+    settle();
+    QWidget* question = shown(QStringLiteral("shiftDifferenceDialog"));
+    ASSERT_NE(question, nullptr) << "a difference of 0.004 closed without a question";
+    EXPECT_TRUE(question->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text().contains(QStringLiteral("0.004") + kd));
+    press(question, "confirmCloseButton");
+    ASSERT_TRUE(waitUntil([&] { return sheet->view() == ShiftSheet::View::closed; }));
+    settle();
+    EXPECT_EQ(text(sheet, "closedExpectedValue"), QStringLiteral("41.250") + kd);
+    EXPECT_EQ(text(sheet, "closedCountedValue"), QStringLiteral("41.254") + kd);
+    EXPECT_EQ(text(sheet, "closedResultLabel"), QStringLiteral("زيادة"));
+    EXPECT_EQ(text(sheet, "closedResultValue"), QStringLiteral("0.004") + kd);
+}
+
 TEST_F(ShiftSheetTest, TheHistoryShowsTheNewestHundredClassifiedAndFollowsAClose) {
     {
         AllowDatabaseOnUiThread seeding;
