@@ -107,6 +107,7 @@ const FutureProvider<BackupStatus> backupStatusProvider{
         }
         return readyFuture(BackupStatus{
             .lastBackupAt = backups.lastBackupAt(),
+            .lastAutoBackupAt = backups.lastAutoBackupAt(),
             .lastExternalBackupAt = backups.lastExternalBackupAt(),
             .mirrorFolder = backups.mirrorFolder(),
             .needsExternalBackupReminder = backups.needsExternalBackupReminder(),

@@ -43,6 +43,7 @@ extern const StateProvider<bool> autoBackupStartedProvider;
 
 struct BackupStatus {
     std::optional<QDateTime> lastBackupAt;
+    std::optional<QDateTime> lastAutoBackupAt; // the daily automatic copy's, never a copy made by hand
     std::optional<QDateTime> lastExternalBackupAt;
     std::optional<QString> mirrorFolder;
     bool needsExternalBackupReminder = false;

@@ -7,6 +7,7 @@
 #include "core/services/data_transfer_service.h"
 #include "core/services/offline_auth_service.h"
 #include "core/utils/app_errors.h"
+#include "core/utils/app_logger.h"
 #include "ledger_fixture.h"
 
 #include <QCoreApplication>
@@ -384,6 +385,62 @@ TEST_F(BackupServiceTest, ARestoreOverAReadOnlyCompanyIsRefusedBeforeAnythingIsW
         }
     }
     db = AppDatabase::forPath(dbPath());
+}
+
+// What a shipped build keeps of every refusal: its console logger is silent,
+// so the trace holds each one with its reason, and nothing the refused file
+// or folder holds.
+TEST_F(BackupServiceTest, EveryRefusalIsKeptInTheTraceWithItsReason) {
+    const bool wasLogging = AppLogger::setEnabled(false);
+    const QString locked = home.dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const QString junk = home.dir.filePath(QStringLiteral("notes.tamvoria"));
+    writeBytes(junk, "secret-looking text that is no backup");
+    const QString package = home.dir.filePath(QStringLiteral("package.json"));
+    writeBytes(package, R"({"type":"tamvoria-data-package","counts":{"contacts":-3}})");
+    const BackupInfo backup =
+        BackupService::inspect(service().backupToFolder(home.dir.filePath(QStringLiteral("chosen"))));
+    const struct {
+        const char* name;
+        std::function<void()> refused;
+        QString entry; // the head line and the details line
+    } cases[] = {
+        {"a folder that cannot be written",
+         [&] {
+             ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+             EXPECT_THROW(service().backupToFolder(locked), FolderNotWritableError);
+             ASSERT_TRUE(QFile::setPermissions(locked, kWritableRights));
+         },
+         QStringLiteral("[WARN] [backup.folder] Backup to a folder refused\ndetails: {\"folder\":\"%1\","
+                        "\"reason\":\"the folder cannot be written\"}\n")
+             .arg(locked)},
+        {"a file that is no backup",
+         [&] { EXPECT_THROW(service().restore(BackupInfo{.path = junk}), BackupFormatError); },
+         QStringLiteral("[WARN] [backup.restore] Restore refused\ndetails: {\"backupPath\":\"%1\","
+                        "\"reason\":\"الملف ليس نسخة احتياطية صالحة\"}\n")
+             .arg(junk)},
+        {"a read-only company",
+         [&] {
+             ASSERT_TRUE(QFile::setPermissions(dbPath(), QFileDevice::ReadOwner));
+             EXPECT_THROW(service().restore(backup), AppMessageError);
+             ASSERT_TRUE(QFile::setPermissions(dbPath(), kWritableRights));
+         },
+         QStringLiteral("[WARN] [backup.restore] Restore refused\ndetails: {\"backupPath\":\"%1\","
+                        "\"reason\":\"لا يمكن حفظ أي تغيير: ملف الشركة للقراءة فقط.\"}\n")
+             .arg(backup.path)},
+        {"a package member of the wrong kind",
+         [&] { EXPECT_FALSE(DataTransferService::inspectImportSource(package).canImport); },
+         QStringLiteral("[WARN] [data_transfer.import] Data package refused\ndetails: {\"reason\":"
+                        "\"counts.contacts is not a whole number from 0 to 9007199254740992\"}\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(BackupTraceService::getLogFilePath());
+        c.refused();
+        EXPECT_TRUE(traceLogText().contains(c.entry)) << traceLogText().toStdString();
+        EXPECT_FALSE(traceLogText().contains(QStringLiteral("secret-looking")));
+    }
+    AppLogger::setEnabled(wasLogging);
 }
 
 // Nobody waits on the automatic backup: a failure is recorded where its state

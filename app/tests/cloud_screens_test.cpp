@@ -154,6 +154,8 @@ TEST_F(CloudScreensTest, ARestoreAsksForThePasswordUntilItOpensTheBackupThenEnds
     EXPECT_TRUE(flow.isFinished());
     EXPECT_EQ(deviceTenants(), 1) << "the shop's company replaced the empty file";
     EXPECT_TRUE(privateTempFiles().isEmpty()) << "the decrypted download is gone";
+    for (const char* password : {"guess", "sesame"})
+        EXPECT_FALSE(traceLogText().contains(QString::fromLatin1(password))) << "a password in the trace";
 }
 
 TEST_F(CloudScreensTest, TheRestoreStopsWithoutChanges) {
@@ -207,6 +209,11 @@ TEST_F(CloudScreensTest, TheRestoreOverAReadOnlyCompanyIsRefusedBeforeTheDownloa
     waitUntil([&] { return flow.isFinished(); });
     ASSERT_TRUE(QFile::setPermissions(company, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(snack(), QStringLiteral("لا يمكن حفظ أي تغيير: ملف الشركة للقراءة فقط."));
+    // A shipped build, whose console logger is silent, keeps the refusal in the trace.
+    EXPECT_TRUE(traceLogText().contains(
+        QStringLiteral("[WARN] [cloud_backup.restore] Cloud restore refused\ndetails: "
+                       "{\"reason\":\"لا يمكن حفظ أي تغيير: ملف الشركة للقراءة فقط.\"}\n")))
+        << traceLogText().toStdString();
     EXPECT_FALSE(anyDialog("cloudRestoreConfirmDialog"));
     EXPECT_EQ(requestsTo(QStringLiteral("/api/v1/backups")), asked) << "nothing listed or fetched";
     EXPECT_TRUE(exitCodes.empty());

@@ -146,6 +146,29 @@ TEST(InvoicePdfTest, LongInvoicesContinueWithTheFooterOnEveryPage) {
         EXPECT_TRUE(pdf.hasText(QStringLiteral("شكراً لتعاملكم معنا"), p)) << "page " << p;
 }
 
+// Notes of a few lines under a short invoice stay on its one page, which
+// they share with the footer, printed once: as the file is read back.
+TEST(InvoicePdfTest, NotesOfAFewLinesStayOnTheFirstPage) {
+    const struct {
+        int items;
+        int lines;
+    } cases[] = {{1, 5}, {2, 3}, {2, 4}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.items) + " items, " + std::to_string(k.lines) + " lines of notes");
+        InvoicePdfInput in = twoLineInvoice();
+        in.items.resize(size_t(k.items));
+        QStringList notes;
+        for (int i = 1; i <= k.lines; ++i)
+            notes << QStringLiteral("سطر الملاحظة رقم %1 للفاتورة").arg(i);
+        in.notes = notes.join(u'\n');
+        const PdfReadBack pdf(PdfService::generateInvoicePdf(in));
+        EXPECT_EQ(pdf.pageCount(), 1);
+        for (int i = 1; i <= k.lines; ++i)
+            EXPECT_TRUE(pdf.hasText(QStringLiteral("سطر الملاحظة رقم %1").arg(i), 1)) << "line " << i;
+        EXPECT_EQ(pdf.text().count(comparableText(QStringLiteral("شكراً لتعاملكم معنا"))), 1);
+    }
+}
+
 TEST(InvoicePdfTest, ItemsComeFromTheStoredLinesBeforeTheirDiscounts) {
     InvoiceLine plain;
     plain.description = QStringLiteral("باراسيتامول");

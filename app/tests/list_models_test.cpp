@@ -174,6 +174,40 @@ TEST(FilteredListModelTest, SearchAndPredicateFollowEveryChangeOfTheList) {
     EXPECT_FALSE(filter.mapFromSource(model->index(model->rowOf("a").value(), 0)).isValid());
 }
 
+// Typed a key at a time, a search shows what a filter made afresh for the
+// whole text shows, and a longer text looks again only at the rows shown.
+TEST(FilteredListModelTest, EachKeyOfASearchShowsWhatAFreshFilterShows) {
+    auto model = itemModel();
+    model->setSearchFields([](const Item& i) { return SearchIndex::Fields{i.name, i.key}; });
+    std::vector<Item> rows;
+    const QStringList names = {"Tea 6001", "Green tea", "Sugar 6009", "tea cup 60", "Rice", "Sugar cane tea"};
+    for (int i = 0; i < 300; ++i)
+        rows.push_back({QStringLiteral("k%1").arg(i), names[i % names.size()] + QStringLiteral(" %1").arg(i), i % 7});
+    model->resetRows(rows);
+    FilteredListModel typed(model.get());
+    QAbstractItemModelTester tester(&typed, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    int looked = 0;
+    typed.setRowFilter([&](int row) {
+        ++looked;
+        return model->rowAt(row).qty > 0;
+    });
+    const QStringList texts = {"t", "te", "tea", "tea ", "tea c", "tea cu", "tea c", "", "6", "60",
+                               "600", "6009", "s", "su", "sugar  ", "sugar t", "x", ""};
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString& text = texts[i];
+        const int shownBefore = typed.rowCount();
+        looked = 0;
+        typed.setSearchText(text);
+        FilteredListModel fresh(model.get());
+        fresh.setRowFilter([&](int row) { return model->rowAt(row).qty > 0; });
+        fresh.setSearchText(text);
+        EXPECT_EQ(keysOf(typed), keysOf(fresh)) << text.toStdString();
+        const bool longer = i > 0 && !texts[i - 1].trimmed().isEmpty() && text.startsWith(texts[i - 1]);
+        if (longer)
+            EXPECT_LE(looked, shownBefore) << text.toStdString() << ": only the rows shown are looked at again";
+    }
+}
+
 TEST(FilteredListModelTest, ManyRowsFlippingAtOnceRebuildTheView) {
     auto model = itemModel();
     std::vector<Item> rows;

@@ -4,6 +4,7 @@
 // float noise or a third decimal must not block, the price question, and
 // adding an insurer through the contact form.
 #include "pos_test_support.h"
+#include "scanner_keys.h"
 
 #include "presentation/widgets/common/toggle_switch.h"
 #include "presentation/widgets/snack_bar.h"
@@ -141,6 +142,128 @@ TEST_F(PosCheckoutTest, AScanIntoTheAmountIsNoAmount) {
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(waitForSaleEnd());
     EXPECT_EQ(invoices(), 1);
+}
+
+// A scan into the amount field as a busy machine hands it over: one key late
+// inside the code (on the scanner's stamps too, as the scheduler held it), or
+// the program stopped in the middle of the code. The run is judged whole:
+// never cash, the field keeps what it held, and three such scans in a row
+// leave nothing of themselves behind. A person's amount still pays.
+TEST_F(PosCheckoutTest, AScanOnABusyMachineIsNoAmountEither) {
+    cartOf(12.5);
+    openCheckout();
+    auto* field = part<QLineEdit>("amountField");
+    field->setFocus();
+    field->selectAll();
+    const struct {
+        const char* scene;
+        const char* code;
+        ScannerTiming timing;
+    } scans[] = {
+        {"one key 80 ms late", "6009600960096", {.lateAfter = 4}},
+        {"the program stopped 150 ms mid-code", "6009600960096", {.stallAfter = 4}},
+        {"two late keys and a stop", "6009600960096", {.lateAfter = 9, .stallAfter = 3}},
+        {"an 8-digit code whose Enter comes late", "12345670", {.lateAfter = 8}},
+        {"an 8-digit code with a key 300 ms late", "12345670", {.lateAfter = 2, .lateMs = 300}},
+        {"a short code with one late key", "6001", {.lateAfter = 2}},
+    };
+    for (const auto& k : scans) {
+        SCOPED_TRACE(k.scene);
+        for (int again = 0; again < 3; ++again) {
+            scanTimed(QString::fromLatin1(k.code), true, k.timing);
+            settle();
+            EXPECT_EQ(field->text(), QStringLiteral("12.50"));
+            EXPECT_EQ(field->selectedText(), QStringLiteral("12.50"));
+            ASSERT_NE(sheet(), nullptr) << "the scan's Enter ended the sale";
+            EXPECT_EQ(text("scanNotAdded"),
+                      QStringLiteral("لم يُضف الصنف الممسوح أثناء الدفع: ") + QString::fromLatin1(k.code));
+        }
+    }
+    EXPECT_EQ(invoices(), 0);
+
+    // A person's 20 and Enter, however quick two of the keys come together.
+    QTest::keyClicks(field, QStringLiteral("20"), Qt::NoModifier, 120);
+    QTest::qWait(120); // the person's pause before Enter, not a wait for a result
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitForSaleEnd());
+    EXPECT_EQ(invoices(), 1);
+}
+
+// Cash no till takes for a small sale is asked about before the sale: Enter
+// answers "change the amount" (the next scan's Enter must never confirm it),
+// which goes back to the amount with nothing written; confirmed, it sells.
+TEST_F(PosCheckoutTest, CashFarAboveTheAmountDueIsAskedAbout) {
+    companyIn(QStringLiteral("KWD"));
+    cartOf(1.25);
+    openCheckout();
+    auto* field = part<QLineEdit>("amountField");
+    EXPECT_EQ(field->text(), QStringLiteral("1.250"));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("12345670"), Qt::NoModifier, 90);
+    QTest::qWait(120); // a person's pause before Enter
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([] { return shown(QStringLiteral("largeAmountDialog")) != nullptr; }));
+    QWidget* question = shown(QStringLiteral("largeAmountDialog"));
+    saveScreenshot(question, QStringLiteral("checkout_large_amount_question"));
+    const QString said = question->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text();
+    EXPECT_TRUE(said.contains(QStringLiteral("12,345,670.000 د.ك"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("1.250 د.ك"))) << said.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == question; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([] { return shown(QStringLiteral("largeAmountDialog")) == nullptr; }));
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(invoices(), 0);
+    EXPECT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("12345670"));
+
+    // A note of the largest kind for it is no question; nor is the exact amount.
+    for (const char* paid : {"20", "1.250"}) {
+        SCOPED_TRACE(paid);
+        if (!sheet())
+            openCheckout();
+        auto* amount = part<QLineEdit>("amountField");
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, QString::fromLatin1(paid), Qt::NoModifier, 90);
+        QTest::qWait(120); // a person's pause before Enter
+        QTest::keyClick(amount, Qt::Key_Return);
+        ASSERT_TRUE(waitForSaleEnd());
+        EXPECT_EQ(shown(QStringLiteral("largeAmountDialog")), nullptr);
+        if (QWidget* success = shown(QStringLiteral("saleSuccessDialog")))
+            tap(success->findChild<QPushButton*>(QStringLiteral("newSaleButton")));
+        settle();
+        cartOf(1.25);
+    }
+    EXPECT_EQ(invoices(), 2);
+
+    // Confirmed: the sale takes it as typed.
+    openCheckout();
+    type("amountField", QStringLiteral("500"));
+    tap(completeButton());
+    ASSERT_TRUE(waitUntil([] { return shown(QStringLiteral("largeAmountDialog")) != nullptr; }));
+    tap(shown(QStringLiteral("largeAmountDialog"))->findChild<QPushButton*>(QStringLiteral("keepAmountButton")));
+    ASSERT_TRUE(waitForSaleEnd());
+    EXPECT_EQ(invoices(), 3);
+
+    // In English, dark, at a phone's width.
+    if (QWidget* success = shown(QStringLiteral("saleSuccessDialog")))
+        tap(success->findChild<QPushButton*>(QStringLiteral("newSaleButton")));
+    look(false, true);
+    openHost({420, 800});
+    cartOf(1.25);
+    openCheckout();
+    type("amountField", QStringLiteral("500"));
+    tap(completeButton());
+    ASSERT_TRUE(waitUntil([] { return shown(QStringLiteral("largeAmountDialog")) != nullptr; }));
+    QWidget* english = shown(QStringLiteral("largeAmountDialog"));
+    EXPECT_EQ(english->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
+              QStringLiteral("Amount received: \u2066500.000 KWD\u2069\nAmount due: \u20661.250 KWD\u2069\n"
+                             "Is the amount received right?"));
+    saveScreenshot(english, QStringLiteral("checkout_large_amount_question_en_dark_phone"));
+    tap(english->findChild<QPushButton*>(QStringLiteral("changeAmountButton")));
+    ASSERT_TRUE(waitUntil([] { return shown(QStringLiteral("largeAmountDialog")) == nullptr; }));
+    EXPECT_EQ(invoices(), 3);
 }
 
 TEST_F(PosCheckoutTest, QuickAmountsAndWaysOfPaying) {

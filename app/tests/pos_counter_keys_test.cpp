@@ -4,8 +4,12 @@
 // the checkout keys from anywhere, Enter with and without a selection,
 // Delete and minus on the last line, the focus after a card click, and the
 // same keys and every control reached by Tab in each layout.
+#include "core/theme/focus_ring.h"
 #include "core/utils/bidi_text.h"
+#include "core/widgets/adaptive_layout.h"
 #include "pos_counter_support.h"
+#include "model_signal_log.h"
+#include "scanner_keys.h"
 #include "presentation/widgets/shell/workspace_area.h"
 
 namespace tamvoria::test {
@@ -54,6 +58,136 @@ TEST_F(CounterKeysTest, AScannerBurstIsLookedUpOnceAfterItsPauseOrAtOnceOnEnter)
     EXPECT_TRUE(waitForText([&] { return snack(); }, QStringLiteral("لم يتم العثور على صنف بالباركود: 999")));
     EXPECT_EQ(SnackBar::current(window.get())->tone(), MessageTone::warning);
     EXPECT_EQ(cartState().items().size(), 2u);
+}
+
+// A scan as a busy machine hands it over (one key late, or the program
+// stopped mid-code) reaches the cart once from wherever the keys stand: the
+// scanner, the search field (never filtering the catalogue by its digits) and,
+// at a phone's width, the shell's bottom bar, whose buttons it never presses.
+TEST_F(CounterKeysTest, AScanOnABusyMachineReachesTheCartFromWhereverTheKeysStand) {
+    const ScannerTiming timings[] = {{.lateAfter = 2}, {.stallAfter = 2}, {.lateAfter = 1, .stallAfter = 3}};
+    double expected = 0;
+    const auto scannedOnce = [&](const ScannerTiming& timing) {
+        scanTimed(QStringLiteral("6001"), true, timing);
+        ++expected;
+        return waitUntil([&] { return quantityOf(tea->id + u'|') == expected; });
+    };
+    for (const Place place : {Place::wide, Place::phone}) {
+        SCOPED_TRACE(nameOf(place));
+        cart().clearCart();
+        expected = 0;
+        openCounterIn(place);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const ScannerTiming& timing : timings) {
+            SCOPED_TRACE(timing.stallAfter);
+            ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+            EXPECT_TRUE(scannedOnce(timing)) << "from the scanner";
+
+            search()->setFocus(Qt::ShortcutFocusReason);
+            ModelSignalLog filtered(*products()->findChild<FilteredListModel*>());
+            EXPECT_TRUE(scannedOnce(timing)) << "from the search field";
+            drain();
+            EXPECT_FALSE(filtered.take().contains(QStringLiteral("reset")))
+                << "the scan's digits filtered the catalogue";
+            EXPECT_TRUE(search()->text().isEmpty());
+            press(Qt::Key_Escape);
+
+            if (place == Place::phone) {
+                QWidget* bar = window->findChild<QWidget*>(QStringLiteral("shellBottomBar"));
+                ASSERT_NE(bar, nullptr);
+                for (QWidget* button : bar->findChildren<QWidget*>()) {
+                    if (!button->isVisible() || !(button->focusPolicy() & Qt::TabFocus) ||
+                        !button->objectName().startsWith(QStringLiteral("shellBottom")))
+                        continue;
+                    SCOPED_TRACE(button->objectName().toStdString());
+                    button->setFocus(Qt::TabFocusReason);
+                    EXPECT_TRUE(scannedOnce(timing)) << "from the bottom bar";
+                    EXPECT_EQ(window->router().location(), QStringLiteral("/pos"));
+                    EXPECT_EQ(shown(QStringLiteral("shellMoreSheet")), nullptr);
+                    EXPECT_EQ(shown(QStringLiteral("checkoutSheet")), nullptr);
+                }
+                // The cart sheet closes and the code reaches the cart, as a quick scan does.
+                auto* cartButton = window->findChild<QAbstractButton*>(QStringLiteral("cartCountButton"));
+                ASSERT_NE(cartButton, nullptr);
+                cartButton->click();
+                ASSERT_TRUE(waitUntil([&] {
+                    QWidget* sheet = shown(QStringLiteral("cartSheet"));
+                    return sheet && QApplication::activeWindow() == sheet;
+                }));
+                EXPECT_TRUE(scannedOnce(timing)) << "from the cart sheet";
+                EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("cartSheet")) == nullptr; }));
+            }
+        }
+        EXPECT_EQ(cartState().items().size(), 1u);
+    }
+
+    // The search still answers a person's typing.
+    search()->setFocus(Qt::ShortcutFocusReason);
+    QTest::keyClicks(search(), QStringLiteral("Tea"), Qt::NoModifier, 150);
+    EXPECT_TRUE(waitUntil([&] { return products()->visibleCount() == 1; }));
+}
+
+// The next item scanned while a dialog of the counter is open (a quantity, a
+// discount, a price, the line's options, a product's details, emptying the
+// cart) closes it as it was and reaches the cart: a scan is never a number
+// typed into it, nor the press of one of its buttons.
+TEST_F(CounterKeysTest, AScanWhileACounterDialogIsOpenAddsTheItemAndChangesNothing) {
+    openCounter();
+    scan(QStringLiteral("6001"));
+    ASSERT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
+    const auto clickOn = [&](const char* name) {
+        QWidget* w = QApplication::focusWidget() && QApplication::focusWidget()->window() != window.get()
+                         ? QApplication::focusWidget()->window()->findChild<QWidget*>(QString::fromLatin1(name))
+                         : window->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    };
+    const auto inFront = [&](const char* name) {
+        return waitUntil([&] {
+            QWidget* w = shown(QString::fromLatin1(name));
+            return w && QApplication::activeWindow() == w;
+        });
+    };
+    const struct {
+        const char* dialog;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"quantityDialog", [&] { press(Qt::Key_F7); }},
+        {"lineDiscountDialog", [&] { press(Qt::Key_F8); }},
+        {"itemOptionsSheet", [&] { press(Qt::Key_Menu); }},
+        {"priceDialog",
+         [&] {
+             press(Qt::Key_Menu);
+             ASSERT_TRUE(inFront("itemOptionsSheet"));
+             clickOn("optionPrice");
+         }},
+        {"cartDiscountDialog", [&] { clickOn("cartDiscountRow"); }},
+        {"clearCartDialog", [&] { clickOn("clearCartButton"); }},
+        {"productDetailsSheet",
+         [&] {
+             press(Qt::Key_Right);
+             press(Qt::Key_Menu);
+         }},
+    };
+    double sugars = 0;
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.dialog);
+        ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+        d.open();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(inFront(d.dialog));
+        scanTimed(QStringLiteral("6002"), true, {.lateAfter = 2});
+        ++sugars;
+        EXPECT_TRUE(waitUntil([&] { return quantityOf(sugar->id + u'|') == sugars; })) << "the scan was lost";
+        EXPECT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(d.dialog)) == nullptr; }));
+        ASSERT_EQ(cartState().items().size(), 2u);
+        const PosCartItem& teaLine = cartState().items().front();
+        EXPECT_EQ(teaLine.quantity(), 1.0);
+        EXPECT_EQ(teaLine.unitPrice(), 10.0);
+        EXPECT_EQ(teaLine.discount(), 0.0);
+        EXPECT_EQ(cartState().globalDiscount(), 0.0);
+        press(Qt::Key_Escape); // the grid's selection, if any
+    }
 }
 
 TEST_F(CounterKeysTest, WhiteSpaceIsNeverLookedUpAndKeepsTheScannerBusy) {
@@ -475,6 +609,98 @@ TEST_F(CounterKeysTest, ACounterBesideTheActivePaneLeavesTheKeysAlone) {
 
     tabs.activate(QStringLiteral("main"));
     EXPECT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+}
+
+// The quantity and discount of the last line (F7, F8) open over the
+// counter's own place: in a split window centred over its pane, never across
+// the page beside it.
+TEST_F(CounterKeysTest, TheLineDialogsStandOverTheCountersPane) {
+    const auto globalRect = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    for (const Place place : {Place::wide, Place::splitPane}) {
+        SCOPED_TRACE(nameOf(place));
+        openCounterIn(place);
+        cart().addProduct(tea);
+        settle();
+        const QWidget* pane = ownWidthPlace(counter());
+        ASSERT_EQ(pane != nullptr, place == Place::splitPane);
+        const QRect stand = globalRect(pane ? pane : window.get());
+        for (const auto& [key, name] :
+             {std::pair{Qt::Key_F7, "quantityDialog"}, {Qt::Key_F8, "lineDiscountDialog"}}) {
+            SCOPED_TRACE(name);
+            press(key);
+            QWidget* dialog = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (dialog = shown(QString::fromLatin1(name))) != nullptr; }));
+            const QRect placed = dialog->geometry();
+            EXPECT_TRUE(stand.contains(placed)) << "beyond the counter's place";
+            if (pane) {
+                EXPECT_NEAR(placed.center().x(), stand.center().x(), 3);
+                EXPECT_NEAR(placed.center().y(), stand.center().y(), 3);
+            }
+            dialog->close();
+            ASSERT_TRUE(waitUntil([&] { return shown(QString::fromLatin1(name)) == nullptr; }));
+            settle();
+        }
+        cart().clearCart();
+        window.reset();
+        settle();
+    }
+}
+
+// At a phone's width the cart sheet and the shell's More sheet, opened from
+// their buttons reached by Tab and closed by Escape, give the keys back to
+// that button, which shows them with the focus ring, also once the window is
+// active again; the next Tab goes on from there, not from the scanner.
+TEST_F(CounterKeysTest, ASheetClosedByEscapeGivesTheKeysBackToItsButton) {
+    const struct {
+        const char* button;
+        const char* sheet;
+        const char* nextByTab; // none: where the window's order goes on
+    } cases[] = {{"cartCountButton", "cartSheet", "summaryPayButton"},
+                 {"shellBottomMore", "shellMoreSheet", nullptr}};
+    openCounterIn(Place::phone);
+    cart().addProduct(tea);
+    settle();
+    const auto keysOn = [](const char* name) {
+        QWidget* at = QApplication::focusWidget();
+        return at && at->objectName() == QString::fromLatin1(name);
+    };
+    const auto ringOn = [](const QWidget* w) {
+        return FocusRing::shown() && FocusRing::shown()->target() == w;
+    };
+    const auto sheetShown = [this](const char* name) {
+        QWidget* sheet = shown(QString::fromLatin1(name));
+        if (!sheet)
+            sheet = window->findChild<QWidget*>(QString::fromLatin1(name));
+        return sheet && sheet->isVisible();
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.button);
+        scanner()->setFocus();
+        settle();
+        QWidget* button = find<QWidget>(k.button);
+        for (int i = 0; i < 30 && !keysOn(k.button); ++i)
+            press(Qt::Key_Tab);
+        ASSERT_TRUE(keysOn(k.button)) << "Tab never reached it";
+        ASSERT_TRUE(ringOn(button));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return sheetShown(k.sheet); }));
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !sheetShown(k.sheet); }));
+        EXPECT_TRUE(waitUntil([&] { return keysOn(k.button); }))
+            << "the keys on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "nothing");
+        // The window made active again, as the window system does after a sheet.
+        QApplication::setActiveWindow(window.get());
+        drain();
+        EXPECT_TRUE(keysOn(k.button));
+        EXPECT_TRUE(ringOn(button)) << "no control shows the focus";
+        press(Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        EXPECT_NE(next, button);
+        if (k.nextByTab)
+            EXPECT_TRUE(keysOn(k.nextByTab)) << (next ? next->objectName().toStdString() : "nothing");
+    }
 }
 
 } // namespace pos_counter_keys_tests

@@ -261,9 +261,11 @@ TEST_F(CounterLookTest, TheDialogsOfASaleByKeyboardInEveryLayout) {
                     shootWith(sheet, QStringLiteral("pos_keys_cart_sheet_") + suffix);
                     sheet->close();
                     settle();
+                    // Dismissed, it gives the keys back to its button; F12 works from there.
+                    ASSERT_TRUE(waitUntil([&] { return find<QWidget>("cartCountButton")->hasFocus(); }));
+                } else {
+                    ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
                 }
-
-                ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
                 press(Qt::Key_F12);
                 QWidget* checkout = nullptr;
                 ASSERT_TRUE(waitUntil(

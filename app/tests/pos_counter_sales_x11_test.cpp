@@ -84,6 +84,78 @@ TEST_F(CounterSalesX11Test, TwoCashSalesScannedBackToBackAreTwoInvoicesOfOneLine
     EXPECT_EQ(linesPerInvoice(), std::vector<int>(6, 1));
 }
 
+// A process per core that keeps it busy while it lives, as an antivirus scan
+// or an update keeps a shop's machine.
+class BusyCores {
+  public:
+    BusyCores() {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            auto process = std::make_unique<QProcess>();
+            process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            _processes.push_back(std::move(process));
+        }
+    }
+    ~BusyCores() {
+        for (auto& p : _processes) {
+            p->kill();
+            p->waitForFinished(3000);
+        }
+    }
+
+  private:
+    std::vector<std::unique_ptr<QProcess>> _processes;
+};
+
+// With the payment sheet open on a busy machine, a scan whose keys come with
+// a pause inside the code (two runs of xdotool) is no cash: its Enter ends no
+// sale, the amount stays, and the sheet says the item was not added; F12 then
+// pays what was due. In the wide window and at a phone's width.
+TEST_F(CounterSalesX11Test, AScanWithAPauseInsideOnTheOpenPaymentIsNoCash) {
+    SKIP_UNLESS_ON_X11();
+    for (const Place place : {Place::wide, Place::phone}) {
+        SCOPED_TRACE(nameOf(place));
+        const int before = count(QStringLiteral("invoices"));
+        openIn(place);
+        ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+        ASSERT_TRUE(typed(QStringLiteral("6001\n")));
+        ASSERT_TRUE(waitUntil([&] { return quantityOf(tea->id + u'|') == 1.0; }));
+        ASSERT_TRUE(key(QStringLiteral("F12")));
+        ASSERT_TRUE(inFront("checkoutSheet"));
+        auto* amount = shown(QStringLiteral("checkoutSheet"))->findChild<QLineEdit*>(QStringLiteral("amountField"));
+        ASSERT_TRUE(waitUntil([&] { return amount->hasFocus(); }));
+        {
+            const BusyCores busy;
+            // Keys by name: xdotool types a newline as Linefeed, not the Return a scanner sends.
+            const auto keys = [&](const QStringList& names) {
+                return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("8")} +
+                               names);
+            };
+            ASSERT_TRUE(keys({"1", "2", "3", "4"}));
+            QTest::qWait(80); // the pause inside the code, not a wait for a result
+            ASSERT_TRUE(keys({"5", "6", "7", "0", "Return"}));
+            ASSERT_TRUE(waitUntil([&] {
+                QWidget* said = shown(QStringLiteral("checkoutSheet"))
+                                    ? shown(QStringLiteral("checkoutSheet"))->findChild<QWidget*>(
+                                          QStringLiteral("scanNotAdded"))
+                                    : nullptr;
+                return said && said->isVisible();
+            })) << "the code was taken for cash: " << amount->text().toStdString();
+        }
+        EXPECT_EQ(amount->text(), QStringLiteral("10.00"));
+        EXPECT_EQ(shown(QStringLiteral("largeAmountDialog")), nullptr);
+        EXPECT_EQ(count(QStringLiteral("invoices")), before);
+        // F12 on the open sheet pays what was due.
+        ASSERT_TRUE(key(QStringLiteral("F12")));
+        ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("invoices")) == before + 1; }, 10000));
+        ASSERT_TRUE(inFront("saleSuccessDialog"));
+        EXPECT_TRUE(lastInvoice().notes.value_or(QString()).contains(QStringLiteral("10.00")));
+        ASSERT_TRUE(key(QStringLiteral("Escape")));
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("saleSuccessDialog")) == nullptr; }));
+        window.reset();
+        settle();
+    }
+}
+
 // Escape on the success dialog is a new sale: no receipt, and the next scan
 // reaches the counter; Ctrl+P, shown on the print button, offers the receipt,
 // whose actions a scan closes without running any.

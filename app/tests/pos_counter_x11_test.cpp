@@ -3,6 +3,7 @@
 // server, not from QTest), with and without Return. Runs only on the xcb
 // platform with xdotool installed:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a ./app/tests/quorvane_tests --gtest_filter='*X11*'
+#include "core/theme/focus_ring.h"
 #include "pos_counter_x11_support.h"
 
 namespace tamvoria::test {
@@ -220,16 +221,20 @@ TEST_F(CounterX11Test, AtAPhonesWidthAScanWhereverTheKeysStandReachesTheCart) {
         ASSERT_TRUE(backAtTheCounter());
     }
 
-    // The More sheet opened by Enter on its button and closed by Escape.
+    // The More sheet opened by Enter on its button reached by Tab and closed
+    // by Escape: the button has the keys again and shows them.
+    const auto ringOn = [](const char* name) {
+        return FocusRing::shown() && FocusRing::shown()->target()->objectName() == QString::fromLatin1(name);
+    };
     ASSERT_TRUE(backAtTheCounter());
-    QWidget* more = window->findChild<QWidget*>(QStringLiteral("shellBottomMore"));
-    ASSERT_NE(more, nullptr);
-    more->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(keysOn("shellBottomMore"));
+    ASSERT_TRUE(tabTo("shellBottomMore"));
+    ASSERT_TRUE(waitUntil([&] { return ringOn("shellBottomMore"); }));
     ASSERT_TRUE(key(QStringLiteral("Return")));
     ASSERT_TRUE(waitUntil(moreShown));
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     ASSERT_TRUE(waitUntil([&] { return !moreShown(); }));
+    EXPECT_TRUE(keysOn("shellBottomMore")) << "the keys did not come back to the More button";
+    EXPECT_TRUE(waitUntil([&] { return ringOn("shellBottomMore"); })) << "no control shows the focus";
     ASSERT_TRUE(scanned()) << "the scan after the More sheet was lost";
     EXPECT_FALSE(moreShown());
 
@@ -237,8 +242,7 @@ TEST_F(CounterX11Test, AtAPhonesWidthAScanWhereverTheKeysStandReachesTheCart) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(backAtTheCounter());
-        window->findChild<QWidget*>(QStringLiteral("cartCountButton"))->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(keysOn("cartCountButton"));
+        ASSERT_TRUE(tabTo("cartCountButton"));
         ASSERT_TRUE(key(QStringLiteral("Return")));
         ASSERT_TRUE(inFront("cartSheet"))
             << "the keys on "
@@ -250,6 +254,8 @@ TEST_F(CounterX11Test, AtAPhonesWidthAScanWhereverTheKeysStandReachesTheCart) {
         } else {
             ASSERT_TRUE(key(QStringLiteral("Escape")));
             ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("cartSheet")) == nullptr; }));
+            EXPECT_TRUE(keysOn("cartCountButton")) << "the keys did not come back to the cart's button";
+            EXPECT_TRUE(waitUntil([&] { return ringOn("cartCountButton"); })) << "no control shows the focus";
             ASSERT_TRUE(scanned()) << "the scan after the cart sheet was lost";
         }
         EXPECT_EQ(shown(QStringLiteral("cartSheet")), nullptr);

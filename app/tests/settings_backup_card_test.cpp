@@ -113,12 +113,18 @@ class BackupCardTest : public SettingsTest {
     std::function<void(int)> previousExit;
 };
 
-TEST_F(BackupCardTest, ABackupNowGoesIntoTheChosenFolderAndFreshensBothDates) {
+// A backup made by hand freshens the external date; the automatic backup's
+// row keeps the time of the last automatic copy, which it names.
+TEST_F(BackupCardTest, ABackupNowGoesIntoTheChosenFolderAndFreshensItsDateOnly) {
+    prefs.setString(QStringLiteral("backup_last_auto_at"), clock.now().addSecs(-240).toString(Qt::ISODate));
+    const QString automatic =
+        QStringLiteral("آخر نسخة: ") + ltrIsolated(QStringLiteral("2025/03/01 08:56")) + u'\n';
     BackupSettingsCard& card = openCard(dialogs);
     // The reminder shows once the status is read, which waits for the day's
     // automatic backup should the shell have started it.
     finish(card);
     EXPECT_EQ(subtitle(card, "backupNowRow"), QStringLiteral("آخر نسخة خارجية: لم يتم بعد"));
+    EXPECT_TRUE(subtitle(card, "autoBackupRow").startsWith(automatic));
     EXPECT_TRUE(visible(card, "backupReminderRow"));
     EXPECT_FALSE(visible(card, "clearMirrorButton"));
 
@@ -140,7 +146,8 @@ TEST_F(BackupCardTest, ABackupNowGoesIntoTheChosenFolderAndFreshensBothDates) {
                                                              ltrIsolated(QDir(usb).filePath(written.at(0)))));
     const QString now = ltrIsolated(QStringLiteral("2025/03/01 09:00"));
     EXPECT_EQ(subtitle(card, "backupNowRow"), QStringLiteral("آخر نسخة خارجية: ") + now);
-    EXPECT_TRUE(subtitle(card, "autoBackupRow").startsWith(QStringLiteral("آخر نسخة: ") + now + u'\n'));
+    EXPECT_TRUE(subtitle(card, "autoBackupRow").startsWith(automatic))
+        << subtitle(card, "autoBackupRow").toStdString();
     EXPECT_FALSE(visible(card, "backupReminderRow"));
 }
 
@@ -160,7 +167,6 @@ TEST_F(BackupCardTest, AFolderThatCannotBeWrittenIsSaidAndAnotherIsOffered) {
         ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         dialogs.folderStarts.clear();
         dialogs.answers = {locked, usb};
-        LogCapture log;
         tap(card, "backupNowRow");
         QDialog* refused = dialogNamed("folderNotWritableDialog");
         ASSERT_NE(refused, nullptr);
@@ -184,10 +190,10 @@ TEST_F(BackupCardTest, AFolderThatCannotBeWrittenIsSaidAndAnotherIsOffered) {
         ASSERT_TRUE(QFile::setPermissions(locked, kWritableRights));
         EXPECT_TRUE(QDir(locked).isEmpty()) << "nothing written into the refused folder";
         EXPECT_EQ(QDir(usb).entryList({QStringLiteral("*.tamvoria")}, QDir::Files).size(), 1);
-        bool logged = false;
-        for (const auto& entry : log.entries)
-            logged = logged || (entry.level == LogLevel::Warning && entry.message.contains(locked));
-        EXPECT_TRUE(logged);
+        EXPECT_TRUE(traceLogText().contains(
+            QStringLiteral("[WARN] [backup.folder] Backup to a folder refused\ndetails: {\"folder\":\"%1\"")
+                .arg(locked)))
+            << traceLogText().toStdString();
         // Cancelling the offer ends it with nothing written and nothing more said.
         ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         dialogs.answers = {locked};
@@ -332,6 +338,11 @@ TEST_F(BackupCardTest, AFileThatIsNoBackupIsRefusedInRedAndACancelledRestoreChan
     finish(card);
     EXPECT_EQ(snackText(), QStringLiteral("الملف ليس نسخة احتياطية صالحة"));
     EXPECT_EQ(snack()->tone(), MessageTone::error);
+    EXPECT_TRUE(traceLogText().contains(QStringLiteral("[WARN] [backup.restore] Restore refused\ndetails: "
+                                                       "{\"backupPath\":\"%1\",\"reason\":\"الملف ليس "
+                                                       "نسخة احتياطية صالحة\"}\n")
+                                            .arg(junk)))
+        << traceLogText().toStdString();
     EXPECT_EQ(openDialog("backupRestoreConfirmDialog"), nullptr);
     EXPECT_EQ(dialogs.openCalls.back().at(0).label, QStringLiteral("Tamvoria"));
     EXPECT_EQ(dialogs.openCalls.back().at(0).extensions, (QStringList{"tamvoria", "db"}));

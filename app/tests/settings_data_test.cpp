@@ -85,9 +85,11 @@ TEST_F(SettingsDataTest, APackageExportedFromOneCompanyFileIsImportedIntoAnother
     EXPECT_EQ(snack()->durationMs(), 10000);
     const QStringList said = snackText().split(u'\n');
     ASSERT_EQ(said.size(), 3);
-    EXPECT_TRUE(said[1].startsWith(QStringLiteral("بيانات الشركة: 3، الحسابات والقيود: "))) << said[1].toStdString();
-    EXPECT_TRUE(said[1].endsWith(
-        QStringLiteral("، العملاء والموردون: 6، الأصناف والمخزون: 10، الفواتير والتحصيل: 0")))
+    EXPECT_TRUE(
+        said[1].startsWith(QStringLiteral("عدد السجلات في الحزمة: بيانات الشركة 3، الحسابات والقيود ")))
+        << said[1].toStdString();
+    EXPECT_TRUE(
+        said[1].endsWith(QStringLiteral("، العملاء والموردون 6، الأصناف والمخزون 10، الفواتير والتحصيل 0")))
         << said[1].toStdString();
     EXPECT_TRUE(said[2].startsWith(QStringLiteral("لا تحملها الحزمة، ولا يغيّرها الاستيراد: الموظفون والسلف")));
     // The card says the same before anything is exported.
@@ -369,14 +371,18 @@ TEST_F(SettingsDataTest, WithoutASafetyCopyNothingIsDeleted) {
     pressButton(asking, "confirmButton");
     EXPECT_TRUE(waitUntil([&] { return snackText().startsWith(QStringLiteral("حدث خطأ: ")); }));
     EXPECT_EQ(snack()->tone(), MessageTone::error);
+    EXPECT_TRUE(traceLogText().contains(
+        QStringLiteral("[WARN] [settings.delete_all] Deleting all data refused\ndetails: {\"reason\":\"")))
+        << traceLogText().toStdString();
     EXPECT_EQ(count(QStringLiteral("contacts")), 1);
     EXPECT_EQ(count(QStringLiteral("invoices")), 1);
     EXPECT_TRUE(accounts.isSetupComplete());
 }
 
 // Seven products with their opening stock: the message gives, section by
-// section, the rows the package holds.
-TEST_F(SettingsDataTest, TheExportMessageCountsTheRowsThePackageHolds) {
+// section, the rows the package holds, said as records: a section's figure is
+// never read as its number of products or contacts.
+TEST_F(SettingsDataTest, TheExportMessageCountsTheRecordsThePackageHolds) {
     openData();
     {
         AllowDatabaseOnUiThread seeding;
@@ -398,13 +404,15 @@ TEST_F(SettingsDataTest, TheExportMessageCountsTheRowsThePackageHolds) {
     const auto package = nlohmann::ordered_json::parse(written.readAll().toStdString());
     EXPECT_EQ(package["tables"]["products"].size(), 7u);
     const QString counts = snackText().split(u'\n').value(1);
+    EXPECT_TRUE(counts.startsWith(QStringLiteral("عدد السجلات في الحزمة: "))) << counts.toStdString();
     for (const DataSectionDefinition& section : DataTransferService::sections()) {
         size_t rows = 0;
         for (const QString& table : section.tables)
             if (package["tables"].contains(table.toStdString()))
                 rows += package["tables"][table.toStdString()].size();
-        EXPECT_TRUE(counts.contains(section.title + QStringLiteral(": ") + QString::number(rows)))
-            << section.title.toStdString() << " " << rows << "\n" << counts.toStdString();
+        EXPECT_TRUE(counts.contains(section.title + u' ' + QString::number(rows)))
+            << section.title.toStdString() << " " << rows << "\n"
+            << counts.toStdString();
     }
 }
 
@@ -412,13 +420,15 @@ TEST_F(SettingsDataTest, TheExportMessageInEnglishHasNoArabicText) {
     const DataPackageExport written{
         .path = QStringLiteral("/tmp/p.json"),
         .sectionCounts = {{QStringLiteral("company"), 2}, {QStringLiteral("accounting"), 40}}};
-    EXPECT_EQ(dataExportMessage(QLocale(QLocale::English), written),
-              QStringLiteral("Data exported to: ") + ltrIsolated(written.path) +
-                  QStringLiteral("\nCompany details: 2, Accounts and entries: 40, Customers & suppliers: 0, "
-                                 "Products and stock: 0, Invoices and collections: 0\nNot in the package, and "
-                                 "left as they are by an import: Employees, advances and payroll runs, "
-                                 "Stocktake, Fiscal Periods, Profiles and PINs, Audit log, Cash shifts, Extra "
-                                 "units and barcodes, Settings"));
+    EXPECT_EQ(
+        dataExportMessage(QLocale(QLocale::English), written),
+        QStringLiteral("Data exported to: ") + ltrIsolated(written.path) +
+            QStringLiteral("\nRecords in the package: Company details 2, Accounts and entries 40, "
+                           "Customers & suppliers 0, Products and stock 0, Invoices and collections 0\n"
+                           "Not in the package, and "
+                           "left as they are by an import: Employees, advances and payroll runs, "
+                           "Stocktake, Fiscal Periods, Profiles and PINs, Audit log, Cash shifts, Extra "
+                           "units and barcodes, Settings"));
 }
 
 TEST_F(SettingsDataTest, TheWizardsSuccessMessageListsTheWarningsUnderTheCount) {

@@ -48,8 +48,14 @@ void FilteredListModel::setSearchText(const QString& text) {
     const QString folded = normalizeForSearch(text);
     if (folded == _folded)
         return;
+    // Every word of the shorter query lies inside a word of the longer one,
+    // so a row the longer one matches the shorter matched too.
+    const bool narrows = !_folded.isEmpty() && folded.startsWith(_folded) && !_alsoPasses;
     _folded = folded;
-    resetAll();
+    if (narrows)
+        narrowAll();
+    else
+        resetAll();
 }
 
 void FilteredListModel::setRowFilter(std::function<bool(int)> accepts) {
@@ -103,6 +109,15 @@ void FilteredListModel::resetAll() {
     _accepted.assign(size_t(n), 0);
     for (int r = 0; r < n; ++r)
         _accepted[size_t(r)] = accepts(r);
+    rebuildRows();
+    endResetModel();
+}
+
+void FilteredListModel::narrowAll() {
+    beginResetModel();
+    for (const int r : _rows)
+        if (!accepts(r))
+            _accepted[size_t(r)] = 0;
     rebuildRows();
     endResetModel();
 }

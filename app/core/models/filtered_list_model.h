@@ -65,6 +65,9 @@ class FilteredListModel final : public QAbstractProxyModel {
     void onLayoutAboutToBeChanged();
     void onLayoutChanged();
     void resetAll();
+    // Only the rows shown are looked at again: a query that only adds to the
+    // one before keeps a subset of its rows.
+    void narrowAll();
 
     QPointer<KeyedListModelBase> _list;
     QString _query;  // as typed

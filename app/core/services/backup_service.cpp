@@ -307,7 +307,9 @@ void BackupService::mirror(const QString& backupPath, const QString& timeText) {
 
 QString BackupService::backupToFolder(const QString& folder) {
     if (!folderAcceptsWrites(folder)) {
-        AppLogger::w(QStringLiteral("Backup to a folder refused: the folder cannot be written: ") + folder);
+        BackupTraceService::recordRefusal(trace_events::folderBackupRefused,
+                                          QStringLiteral("the folder cannot be written"),
+                                          Json{{"folder", folder.toStdString()}});
         throw FolderNotWritableError(folder);
     }
     const QString path = backup_service_detail::join(folder, fileName(_clock.now()));
@@ -349,19 +351,32 @@ BackupInfo BackupService::inspect(const QString& path) {
 QString BackupService::restore(const BackupInfo& info, const RestoreOptions& options) {
     // The file may have changed since it was inspected; what is restored is
     // what passes the inspection now, with its own meta record.
-    const BackupInfo current = readBackupInfo(info.path);
-    refuseWhenReadOnly();
-    removeRestoreLeftovers(_database.path());
-    QString safetyPath;
-    if (options.keepSafetyCopy)
-        safetyPath = writeSafetyCopy(QString::fromLatin1(safety_copy_tags::beforeRestore));
-    const QString livePath = _database.path();
-    _database.close();
-    // A failure here leaves the live file as it was (the swap is one rename);
-    // the closed handle opens it again on its next statement.
-    replaceDatabaseFile(current.path, livePath);
-    applyPreferences(current.preferences());
-    return safetyPath;
+    const Json where{{"backupPath", info.path.toStdString()}};
+    BackupInfo current;
+    try {
+        current = readBackupInfo(info.path);
+        refuseWhenReadOnly();
+    } catch (...) {
+        BackupTraceService::recordRefusal(trace_events::restoreRefused, errorText(std::current_exception()),
+                                          where);
+        throw;
+    }
+    try {
+        removeRestoreLeftovers(_database.path());
+        QString safetyPath;
+        if (options.keepSafetyCopy)
+            safetyPath = writeSafetyCopy(QString::fromLatin1(safety_copy_tags::beforeRestore));
+        const QString livePath = _database.path();
+        _database.close();
+        // A failure here leaves the live file as it was (the swap is one rename);
+        // the closed handle opens it again on its next statement.
+        replaceDatabaseFile(current.path, livePath);
+        applyPreferences(current.preferences());
+        return safetyPath;
+    } catch (...) {
+        BackupTraceService::recordError(trace_events::restoreFailed, std::current_exception(), where);
+        throw;
+    }
 }
 
 void BackupService::applyPreferences(const Json& preferences) {

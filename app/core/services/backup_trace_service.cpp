@@ -148,4 +148,15 @@ QString BackupTraceService::recordError(const TraceEvent& event, const std::exce
                     {.error = error ? std::optional<QString>(errorText(error)) : std::nullopt}, details);
 }
 
+void BackupTraceService::recordRefusal(const TraceEvent& event, const QString& reason) {
+    recordRefusal(event, reason, Json::object());
+}
+
+void BackupTraceService::recordRefusal(const TraceEvent& event, const QString& reason, Json details) {
+    if (!details.is_object())
+        details = Json::object();
+    details["reason"] = reason.toStdString();
+    record(event, details);
+}
+
 } // namespace tamvoria

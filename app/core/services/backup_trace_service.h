@@ -64,6 +64,17 @@ inline constexpr TraceEvent cloudDownloadDecrypted{"cloud_backup.download", Trac
 inline constexpr TraceEvent cloudDownloadFailed{"cloud_backup.download", TraceLevel::Error,
                                                 "Cloud backup download failed"};
 inline constexpr TraceEvent autoBackupFailed{"backup.auto", TraceLevel::Error, "Automatic backup failed"};
+// Refusals, each with its "reason" in the details: what the person was told,
+// or which member of a package is at fault; never a value it holds.
+inline constexpr TraceEvent packageRefused{"data_transfer.import", TraceLevel::Warn, "Data package refused"};
+inline constexpr TraceEvent folderBackupRefused{"backup.folder", TraceLevel::Warn,
+                                                "Backup to a folder refused"};
+inline constexpr TraceEvent restoreRefused{"backup.restore", TraceLevel::Warn, "Restore refused"};
+inline constexpr TraceEvent restoreFailed{"backup.restore", TraceLevel::Error, "Restore failed"};
+inline constexpr TraceEvent deleteAllRefused{"settings.delete_all", TraceLevel::Warn,
+                                             "Deleting all data refused"};
+inline constexpr TraceEvent cloudRestoreRefused{"cloud_backup.restore", TraceLevel::Warn,
+                                                "Cloud restore refused"};
 inline constexpr TraceEvent blockingDialogFailed{"settings.blocking_dialog", TraceLevel::Error,
                                                  "Blocking settings operation failed"};
 } // namespace trace_events
@@ -97,6 +108,10 @@ class BackupTraceService {
     static QString recordError(const TraceEvent& event, const std::exception_ptr& error);
     static QString recordError(const TraceEvent& event, const std::exception_ptr& error,
                                const nlohmann::ordered_json& details);
+    // Logs a refusal (an entry of the table above) with its reason added to
+    // the details as "reason", so a shipped build keeps why it refused.
+    static void recordRefusal(const TraceEvent& event, const QString& reason);
+    static void recordRefusal(const TraceEvent& event, const QString& reason, nlohmann::ordered_json details);
 
     // "backup_restore_trace.log" in the "logs" folder of the application-support folder.
     static QString getLogFilePath();

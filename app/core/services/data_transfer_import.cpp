@@ -11,7 +11,6 @@
 #include "core/services/data_transfer_rows.h"
 #include "core/services/database_file_copy.h"
 #include "core/utils/app_errors.h"
-#include "core/utils/app_logger.h"
 #include "core/utils/private_temp_folder.h"
 #include "database/app_database.h"
 #include "database/kept_posted_sums.h"
@@ -91,7 +90,7 @@ QString suffixOf(const QString& path) {
 
 // A package member of the wrong kind, said by what it holds; its key goes to the log.
 AppMessageError memberFault(const QString& member, const QString& detail) {
-    AppLogger::w(QStringLiteral("Data package refused: ") + detail);
+    BackupTraceService::recordRefusal(trace_events::packageRefused, detail);
     if (member == QStringLiteral("schemaVersion"))
         return AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: رقم إصدار الحزمة غير صالح.")});
     if (member.startsWith(QStringLiteral("counts")))

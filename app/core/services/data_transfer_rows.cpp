@@ -3,9 +3,9 @@
 #include "core/services/data_transfer_rows.h"
 
 #include "connection/native/sqlite_connection.h"
+#include "core/services/backup_trace_service.h"
 #include "core/services/data_transfer_service.h"
 #include "core/utils/app_errors.h"
-#include "core/utils/app_logger.h"
 #include "database/database_errors.h"
 
 #include <sqlite3.h>
@@ -99,7 +99,7 @@ void bindDecoded(sqlite3_stmt* stmt, int index, const Json& value, const QString
 } // namespace rows_detail
 
 AppMessageError packageTableFault(const QString& arabic, const QString& table, const QString& detail) {
-    AppLogger::w(QStringLiteral("Data package refused: ") + detail);
+    BackupTraceService::recordRefusal(trace_events::packageRefused, detail);
     for (const DataSectionDefinition& section : DataTransferService::sections())
         if (section.tables.contains(table))
             return AppMessageError({arabic, {section.title}, {1}});

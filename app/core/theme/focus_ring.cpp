@@ -55,7 +55,8 @@ class FocusRingTracker final : public QObject {
             if (!watched->isWidgetType())
                 break;
             // A window that takes the focus itself gets no ring around it.
-            if (static_cast<QWidget*>(watched)->isWindow()) {
+            if (auto* window = static_cast<QWidget*>(watched); window->isWindow()) {
+                leaving(window);
                 hide();
                 break;
             }
@@ -73,12 +74,17 @@ class FocusRingTracker final : public QObject {
                 show(static_cast<QWidget*>(watched));
                 break;
             case Qt::ActiveWindowFocusReason:
-                break; // the window came back: the ring stays as it was
+                // The window came back (a dialog or sheet over it closed): the
+                // control it was left on shows the ring it had then.
+                if (watched == _leftWithRing)
+                    show(static_cast<QWidget*>(watched));
+                break;
             default:
                 hide();
             }
             break;
         }
+        case QEvent::ShortcutOverride: // comes first: a filter that moves the focus itself eats the Tab
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             _tabPressed = key == Qt::Key_Tab || key == Qt::Key_Backtab;
@@ -92,9 +98,12 @@ class FocusRingTracker final : public QObject {
             _tabPressed = false;
             break;
         case QEvent::FocusOut:
-            if (_ring && watched == _ring->target() &&
-                static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
-                hide();
+            if (_ring && watched == _ring->target()) {
+                if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+                    hide();
+                else
+                    leaving(nullptr);
+            }
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -112,6 +121,12 @@ class FocusRingTracker final : public QObject {
 
   private:
     FocusRingTracker() { qApp->installEventFilter(this); }
+    // The keys go to `window` (none: to another window): the control showing
+    // the ring in a window left behind gets it back when that window comes back.
+    void leaving(const QWidget* window) {
+        if (_ring && _ring->isVisible() && _ring->target() && _ring->target()->window() != window)
+            _leftWithRing = _ring->target();
+    }
     void unwatch() {
         for (const QPointer<QWidget>& w : _watched)
             if (w)
@@ -133,6 +148,7 @@ class FocusRingTracker final : public QObject {
     std::vector<QPointer<QWidget>> _watched;
     bool _placing = false;
     bool _tabPressed = false; // the last key pressed, since the last click, was Tab
+    QPointer<QWidget> _leftWithRing; // showed the ring when its window was left for another
 };
 
 FocusRing::FocusRing(QWidget* window) : QWidget(window) {

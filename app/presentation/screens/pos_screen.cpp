@@ -145,6 +145,8 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     _typing = _scanner;
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != _keysBackTo)
+            _keysBackTo = nullptr;
         if (now == _scanner || now == _products->searchField())
             _typing = now;
         else if (now && isAncestorOf(now))
@@ -453,6 +455,11 @@ pos::CounterDialogs PosScreen::dialogs() const {
                                .currency = _currency,
                                .unitLabel = [profile, locale = _context.locale](const QString& unit) {
                                    return AppText::of(locale, pos::unitLabel(profile, unit));
+                               },
+                               .scanned = [self = QPointer<PosScreen>(const_cast<PosScreen*>(this))](
+                                              const QString& code) {
+                                   if (self)
+                                       self->lookUpScannedCode(code);
                                }};
 }
 
@@ -523,8 +530,18 @@ void PosScreen::showCartSheet() {
             if (self)
                 self->lookUpScannedCode(code);
         },
-        [sheet] { sheet->reject(); });
-    connect(sheet, &QDialog::finished, this, [this, panel] {
+        [sheet] { sheet->done(QDialog::Accepted); }); // the scanner has the typing after it
+    // Opened from its button by the keyboard and dismissed, the sheet gives
+    // the keys back to that button, where the user left off.
+    QPointer<QWidget> opener = window()->focusWidget();
+    if (!isAncestorOf(opener) || opener == _scanner || opener == _products->searchField())
+        opener = nullptr;
+    connect(sheet, &QDialog::finished, this, [this, panel, opener](int result) {
+        if (result == QDialog::Rejected && opener && opener->isVisible()) {
+            _keysBackTo = opener;
+            // As by a key the person pressed: the button shows the focus ring again.
+            opener->setFocus(Qt::ShortcutFocusReason);
+        }
         if (!panel || panel->parentWidget() == _cartHomeDesktop)
             return;
         pos_screen_detail::moveInto(_desktop.value_or(false) ? _cartHomeDesktop : _parking, panel);

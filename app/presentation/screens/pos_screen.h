@@ -175,6 +175,9 @@ class PosScreen final : public QWidget {
     QPushButton* _summaryPay = nullptr;
     QLabel* _summaryTotal = nullptr;
     QPointer<BottomSheet> _cartSheet;
+    // The button the cart sheet was opened from by the keyboard, given the keys
+    // back when the sheet was dismissed: it keeps them until the user moves on.
+    QPointer<QWidget> _keysBackTo;
     // Dialogs opened while the counter had the typing (compared, never used).
     std::vector<const QWidget*> _dialogsOver;
     // A key handed on to the typing field while nothing had the focus: one the

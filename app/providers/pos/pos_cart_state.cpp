@@ -251,6 +251,13 @@ bool coversAmountDue(double received, double amountDue, int currencyDecimals) {
     return received >= dueAtPrecision(amountDue, currencyDecimals) - 1e-9;
 }
 
+bool farAboveAmountDue(double received, double amountDue, int currencyDecimals) {
+    constexpr double kTimesDue = 100.0;
+    const double smallestUnit = std::pow(10.0, -std::max(currencyDecimals, 0));
+    const double due = std::max(dueAtPrecision(amountDue, currencyDecimals), smallestUnit);
+    return received > due * kTimesDue + 1e-9;
+}
+
 std::vector<double> spreadCartDiscount(const std::vector<double>& netLines, double cartDiscount,
                                        double netTotal) {
     using namespace pos_cart_state_detail;

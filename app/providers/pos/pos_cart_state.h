@@ -212,6 +212,11 @@ class PosCartState {
 // which received cash is compared everywhere, with a tolerance of 1e-9.
 double dueAtPrecision(double amountDue, int currencyDecimals);
 bool coversAmountDue(double received, double amountDue, int currencyDecimals);
+// Cash no till takes for this sale without a second look: more than a hundred
+// times the amount due (or than a hundred of the currency's smallest units
+// when nothing is due). A note of the largest kind for a small sale stays
+// under it; digits of a scanned code taken for cash do not.
+bool farAboveAmountDue(double received, double amountDue, int currencyDecimals);
 
 // The spread of a cart discount over lines whose amounts after their own
 // discounts are `netLines` (together `netTotal`): each line's share of it

@@ -164,5 +164,32 @@ TEST_F(KeyHintsTest, EveryKeyAMainScreenNamesPressesItsControl) {
     EXPECT_GE(named, 8) << "the screens name their keys";
 }
 
+// Ctrl+N on a list opens its new record's form, whichever list it is and
+// wherever the focus was left by the way there (the side menu takes none); the
+// employees' list is the same at every width.
+TEST_F(KeyHintsTest, CtrlNOnAListOpensItsNewForm) {
+    seedChart();
+    open(QLocale(QLocale::Arabic));
+    ASSERT_TRUE(waitForView(GuardView::routed));
+    const struct {
+        const char* list;
+        int width;
+    } cases[] = {
+        {"/products", 1440},  {"/contacts", 1440}, {"/invoices", 1440},
+        {"/employees", 1440}, {"/employees", 420},
+    };
+    for (const auto& k : cases) {
+        const QString list = QString::fromLatin1(k.list);
+        SCOPED_TRACE(list.toStdString() + " at " + std::to_string(k.width));
+        window->resize(k.width, 900);
+        go(QStringLiteral("/"));
+        go(list);
+        ASSERT_EQ(window->router().location(), list);
+        pressInActiveWindow(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] { return window->router().location() == list + QStringLiteral("/new"); }))
+            << window->router().location().toStdString();
+    }
+}
+
 } // namespace key_hints_tests
 } // namespace tamvoria::test

@@ -39,11 +39,12 @@ class Paginator {
             const auto t = std::dynamic_pointer_cast<const TableBlock>(block);
             _units += t ? t->grid().rows.size() : 1;
         }
-        for (const BlockPtr& block : _spec.body) {
+        for (size_t i = 0; i < _spec.body.size(); ++i) {
+            const BlockPtr& block = _spec.body[i];
             if (auto t = std::dynamic_pointer_cast<const TableBlock>(block)) {
                 placeTable(*t);
             } else {
-                placeBlock(*block);
+                placeBlock(*block, i + 1 == _spec.body.size() && !_spec.tail);
                 pdf_progress::step(++_unitsDone, _units);
             }
         }
@@ -66,9 +67,14 @@ class Paginator {
     }
     double gapBefore() const { return _pageHasContent ? _spec.spacing : 0.0; }
 
-    void placeBlock(const Block& block) {
+    // The gap kept above the footer parts a page's content from the footer's
+    // rule where the content goes on; after the document's last block nothing
+    // goes on, and that block may take the gap rather than open a page of its
+    // own with the footer printed once more (an invoice's notes).
+    void placeBlock(const Block& block, bool last) {
         const double h = block.height(_width);
-        const bool overflows = _y + gapBefore() + h > contentBottom();
+        const double bottom = contentBottom() + (last && _spec.footer ? _spec.footerGap : 0.0);
+        const bool overflows = _y + gapBefore() + h > bottom;
         if (block.collapsesAtPageTop()) {
             if (!_pageHasContent && _pages.size() > 1)
                 return; // space at the top of a continued page

@@ -2,6 +2,7 @@
 #include "presentation/screens/employees/employees_screen.h"
 
 #include "core/config/currencies.h"
+#include "core/widgets/desktop_widgets.h"
 #include "presentation/screens/employees/payroll_presentation.h"
 #include "presentation/widgets/common/card_list_delegate.h"
 #include "presentation/widgets/common/chip_group.h"
@@ -118,6 +119,8 @@ EmployeesScreen::EmployeesScreen(ProviderContainer& container, ScreenNavigation 
 
     _fab = new FloatingActionButton(AppIcon::personAdd, text(QStringLiteral(u"موظف جديد")), this);
     _fab->setObjectName(QStringLiteral("newEmployeeButton"));
+    // Ctrl+N opens a new employee, as it opens a new record on the other lists.
+    showKeyHint(_fab, text(QStringLiteral(u"موظف جديد")), QStringLiteral("Ctrl+N"));
     connect(_fab, &QPushButton::clicked, this, [this] {
         if (_navigation.push)
             _navigation.push(QStringLiteral("/employees/new"));

@@ -10,6 +10,8 @@
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/pos/cart_line_list.h"
 #include "presentation/screens/pos/pos_texts.h"
+#include "presentation/screens/pos/sale_success_dialog.h"
+#include "presentation/screens/pos/scan_burst.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -45,8 +47,9 @@ struct FieldDialog {
 FieldDialog fieldDialog(const CounterDialogs& d, const QString& name, const char* title, const char* label,
                         const QString& note, const QString& suffix, const QString& text) {
     FieldDialog f;
-    f.dialog =
-        new AppDialog(d.screen ? d.screen->window() : nullptr, name, looked(d.locale, title), QString());
+    // Over the counter, not its window: in a split window the counter has
+    // one pane, and the page beside it stays clear.
+    f.dialog = new AppDialog(d.screen.data(), name, looked(d.locale, title), QString());
     f.dialog->body()->addWidget(styledLabel(looked(d.locale, label), TextStyle::labelLarge, f.dialog,
                                             QColor(), QStringLiteral("fieldLabel")));
     auto* row = new QHBoxLayout();
@@ -63,6 +66,15 @@ FieldDialog fieldDialog(const CounterDialogs& d, const QString& name, const char
         f.dialog->body()->addWidget(styledLabel(note, TextStyle::bodySmall, f.dialog,
                                                 mutedTextColor(f.dialog), QStringLiteral("fieldNote")));
     f.dialog->addButton(looked(d.locale, "إلغاء"), QDialog::Rejected, QStringLiteral("dialogCancel"));
+    // The next item scanned while the field is open never becomes a quantity,
+    // a price or a discount: the dialog closes as it was and the item is added.
+    new ScanGuard(f.dialog, f.field,
+                  [dialog = f.dialog, scanned = d.scanned](const QString& code) {
+                      QPointer<QWidget> behind = dialog->parentWidget();
+                      dialog->reject();
+                      if (scanned && behind)
+                          QTimer::singleShot(0, behind.data(), [scanned, code] { scanned(code); });
+                  });
     return f;
 }
 
@@ -255,7 +267,7 @@ void CounterDialogs::showCartDiscountDialog(const PosCartState& cart) const {
 }
 
 void CounterDialogs::showSaleUnitDialog(const PosCartItem& line) const {
-    auto* dialog = new AppDialog(screen ? screen->window() : nullptr, QStringLiteral("saleUnitDialog"),
+    auto* dialog = new AppDialog(screen.data(), QStringLiteral("saleUnitDialog"),
                                  looked(locale, "اختر وحدة البيع"), QString());
     const CounterDialogs self = *this;
     const Product& product = line.product();
@@ -280,6 +292,7 @@ void CounterDialogs::showSaleUnitDialog(const PosCartItem& line) const {
         });
         dialog->body()->addWidget(row);
     }
+    catchScans(dialog, scanned, [dialog] { dialog->reject(); });
     QFuture<int> answer = dialogAnswer(dialog);
     Q_UNUSED(answer);
 }
@@ -319,19 +332,21 @@ void CounterDialogs::showItemOptions(const PosCartItem& line) const {
     add("optionPrice", "تغيير السعر", AppIcon::priceChange, [self, line] { self.showPriceDialog(line); });
     add(
         "optionDelete", "حذف", AppIcon::trash, [self, key] { self.cart().removeProduct(key); }, true);
+    catchScans(sheet, scanned, [sheet] { sheet->close(); });
     sheet->show();
     arrows->focusFirst();
 }
 
 void CounterDialogs::confirmClearCart() const {
     auto* dialog =
-        new AppDialog(screen ? screen->window() : nullptr, QStringLiteral("clearCartDialog"),
-                      looked(locale, "إفراغ السلة"), looked(locale, "هل تريد حذف جميع العناصر من السلة؟"));
+        new AppDialog(screen.data(), QStringLiteral("clearCartDialog"), looked(locale, "إفراغ السلة"),
+                      looked(locale, "هل تريد حذف جميع العناصر من السلة؟"));
     dialog->addButton(looked(locale, "إلغاء"), QDialog::Rejected, QStringLiteral("dialogCancel"));
     QPushButton* empty =
         dialog->addButton(looked(locale, "إفراغ"), QDialog::Accepted, QStringLiteral("dialogConfirm"), true);
     empty->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(cssColor(errorColor())));
     const CounterDialogs self = *this;
+    catchScans(dialog, scanned, [dialog] { dialog->reject(); });
     QFuture<int> answer = dialogAnswer(dialog);
     answer.then(dialog, [self](int result) {
         if (result == QDialog::Accepted)
@@ -411,6 +426,7 @@ void CounterDialogs::showProductDetails(const Product& product, std::function<vo
         add();
     });
     body->addWidget(button);
+    catchScans(sheet, scanned, [sheet] { sheet->close(); });
     sheet->show();
 }
 

@@ -29,6 +29,9 @@ struct CounterDialogs {
     QLocale locale;
     QString currency = QStringLiteral("SDG");
     std::function<QString(const QString& unit)> unitLabel;
+    // A code a scanner typed while one of these dialogs showed: the dialog
+    // closes unchanged and the code goes here, as if it had been closed first.
+    std::function<void(const QString& code)> scanned;
 
     PosCartNotifier& cart() const;
     // The floating message of the counter: at most two lines; 2 s unless told.

@@ -11,6 +11,7 @@
 #include "decimal_utils/display_number.h"
 #include "presentation/screens/pos/checkout_insurer_selector.h"
 #include "presentation/screens/pos/checkout_price_dialog.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/toggle_switch.h"
@@ -39,10 +40,6 @@ std::optional<QString> presentId(const std::optional<QString>& id) {
     return id && !id->isEmpty() ? id : std::nullopt;
 }
 
-// The longest pause between two keys of a scanner's burst, and the shortest code.
-constexpr qint64 kScanGapMs = 60;
-constexpr int kShortestScan = 3;
-
 bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
@@ -69,6 +66,14 @@ CheckoutSheet::CheckoutSheet(const ScreenContext& context, QWidget* over, PosCar
     _cart = _cart.copyWith({.currencyDecimals = decimals()});
 
     buildLayout();
+    // A scan's run into the amount (or onto a chip) is a code: the amount stays, and the sheet says so.
+    _scanGuard = new ScanGuard(
+        this, _amountField,
+        [this](const QString& code) {
+            _scanNotAdded->setText(looked("لم يُضف الصنف الممسوح أثناء الدفع: ") + code);
+            _scanNotAdded->show();
+        },
+        false);
     _coverageField->setText(formatDisplayNumber(_coveragePercent));
     _claimField->setText(_cart.claimReference().value_or(QString()));
     fillAmountField(moneyInput(requiredImmediateAmount()));
@@ -269,7 +274,7 @@ bool CheckoutSheet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isVisible() &&
         static_cast<QWidget*>(watched)->window() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (scanEnded(watched, *key))
+        if (_scanGuard->takes(watched, *key))
             return true;
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         if (key->key() == Qt::Key_F12 && mods == Qt::NoModifier) {
@@ -289,44 +294,6 @@ bool CheckoutSheet::eventFilter(QObject* watched, QEvent* event) {
     return BottomSheet::eventFilter(watched, event);
 }
 
-bool CheckoutSheet::scanEnded(const QObject* watched, const QKeyEvent& key) {
-    using namespace checkout_sheet_detail;
-    // Once per key, as the focused part gets it; other text fields (the claim
-    // reference may well be scanned) keep their keys.
-    if (watched != QApplication::focusWidget())
-        return false;
-    if (watched != _amountField && qobject_cast<const QLineEdit*>(watched))
-        return false;
-    // The window system's time of the key where it gives one, else its arrival.
-    if (!_keyClock.isValid())
-        _keyClock.start();
-    const qint64 now = key.timestamp() != 0 ? qint64(key.timestamp()) : _keyClock.elapsed();
-    const bool close = _burstLastMs >= 0 && now - _burstLastMs <= kScanGapMs && now >= _burstLastMs;
-    const bool plain = !(key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
-    const QString text = key.text();
-    if (plain && text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace()) {
-        if (!close || _burst.isEmpty()) {
-            _burst.clear();
-            _burstHeld = _amountField->text();
-            _burstHeldSelected = _amountField->hasSelectedText() &&
-                                 _amountField->selectedText() == _amountField->text();
-        }
-        _burst += text;
-        _burstLastMs = now;
-        return false;
-    }
-    const QString code = std::exchange(_burst, QString());
-    _burstLastMs = -1;
-    if (!plain || !isEnter(key.key()) || !close || code.size() < kShortestScan)
-        return false;
-    _amountField->setText(_burstHeld);
-    if (_burstHeldSelected)
-        _amountField->selectAll();
-    _scanNotAdded->setText(looked("لم يُضف الصنف الممسوح أثناء الدفع: ") + code);
-    _scanNotAdded->show();
-    return true;
-}
-
 bool CheckoutSheet::enterCompletesFrom(const QObject* focus) const {
     if (focus == _amountField)
         return true;
@@ -341,6 +308,36 @@ QString CheckoutSheet::completeKeyHint() const {
 }
 
 // ---- the sale -------------------------------------------------------------------
+
+QFuture<bool> CheckoutSheet::_confirmAmount() {
+    const double received = receivedAmount();
+    const double due = requiredImmediateAmount();
+    if (_paymentMethod != pos_payment::cash || !farAboveAmountDue(received, due, decimals()))
+        co_return true;
+    const QString message = looked("المبلغ المستلم") + QStringLiteral(": ") + moneyOnScreen(_locale, _currency, received) +
+                            u'\n' + looked("المبلغ المطلوب") + QStringLiteral(": ") +
+                            moneyOnScreen(_locale, _currency, due) + u'\n' + looked("هل المبلغ المستلم صحيح؟");
+    auto* dialog = new AppDialog(this, QStringLiteral("largeAmountDialog"),
+                                 looked("المبلغ المستلم أكبر بكثير من المطلوب"), message);
+    // The keys start on the safe answer: Enter there changes the amount.
+    QPushButton* change = dialog->addButton(looked("تعديل المبلغ"), 0, QStringLiteral("changeAmountButton"), true);
+    dialog->addButton(looked("متابعة البيع"), 1, QStringLiteral("keepAmountButton"));
+    change->setFocus(Qt::OtherFocusReason);
+    QFuture<int> answer = dialogAnswer(dialog);
+    int chosen = 0;
+    try {
+        chosen = co_await answer;
+    } catch (const std::exception&) {
+        chosen = 0; // closed any other way
+    }
+    if (chosen == 1)
+        co_return true;
+    if (!_ended) {
+        _amountField->setFocus(Qt::OtherFocusReason);
+        _amountField->selectAll();
+    }
+    co_return false;
+}
 
 QFuture<bool> CheckoutSheet::_confirmPrices() {
     const std::vector<PriceWarning> warnings = _container.read(posCartProvider).state().priceWarnings();
@@ -357,8 +354,12 @@ QFuture<bool> CheckoutSheet::_confirmPrices() {
 
 QFuture<void> CheckoutSheet::_completeSale() {
     _completing = true;
-    QFuture<bool> confirmed = _confirmPrices();
-    const bool proceed = co_await confirmed;
+    QFuture<bool> amountConfirmed = _confirmAmount();
+    bool proceed = co_await amountConfirmed;
+    if (proceed && !_ended) {
+        QFuture<bool> confirmed = _confirmPrices();
+        proceed = co_await confirmed;
+    }
     _completing = false;
     if (!proceed || _ended)
         co_return;

@@ -10,16 +10,17 @@
 // second completion (button, F12, Ctrl+Enter, Enter in the amount field) is
 // ignored. Received cash is compared with the amount due rounded to the
 // company currency's decimals, so float noise or a third decimal never blocks
-// a prefilled sale. After every wait the sheet acts only while it has not
+// a prefilled sale; cash far above the amount due (farAboveAmountDue) is
+// asked about first. After every wait the sheet acts only while it has not
 // ended; a hidden living sheet (a page pushed over it) still checks.
 #pragma once
 
 #include "presentation/router/route_pages.h"
+#include "presentation/screens/pos/scan_burst.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "providers/pos/pos_sale_processor.h"
 #include "providers/provider_container.h"
 
-#include <QElapsedTimer>
 #include <QFuture>
 
 #include <functional>
@@ -71,11 +72,6 @@ class CheckoutSheet final : public BottomSheet {
     void showEvent(QShowEvent* event) override;
 
   private:
-    // A scanner's burst (its keys and Enter each within kScanGapMs of the
-    // last) is a code, not an amount: the amount field gets back what it held
-    // before the burst and the sheet says the item was not added. Answers
-    // whether the key ended such a burst.
-    bool scanEnded(const QObject* watched, const QKeyEvent& key);
     void buildLayout();
     QWidget* buildInsurance();
     QWidget* buildMethods();
@@ -107,6 +103,9 @@ class CheckoutSheet final : public BottomSheet {
     double patientCopay() const;
     QString looked(const char* text) const;
 
+    // Cash far above the amount due is asked about before the sale; the
+    // default answer (Enter, the next scan's Enter) goes back to the amount.
+    QFuture<bool> _confirmAmount();
     QFuture<bool> _confirmPrices();
     QFuture<void> _completeSale();
     QFuture<void> _addInsurerQuickly();
@@ -136,13 +135,10 @@ class CheckoutSheet final : public BottomSheet {
     // The amount behind each quick chip, by its key.
     std::vector<std::pair<QString, double>> _quickAmountValues;
 
-    // The burst being typed: its characters, the time of its last key, and
-    // the amount field as it was before its first key.
-    QString _burst;
-    qint64 _burstLastMs = -1;
-    QString _burstHeld;
-    bool _burstHeldSelected = false;
-    QElapsedTimer _keyClock;
+    // A scanner's run of keys ending in Enter is a code, not an amount: the
+    // amount field gets back what it held before the run and the sheet says
+    // the item was not added; its Enter completes nothing.
+    ScanGuard* _scanGuard = nullptr;
 
     std::vector<ProviderSubscription> _subscriptions;
     CheckoutInsurerSelector* _insurers = nullptr;

@@ -8,4 +8,5 @@ set(QUORVANE_POS_SCREEN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pos_receipt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sale_completion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sale_success_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scan_burst.cpp
 )

@@ -107,7 +107,7 @@ void PosScreen::requestScannerFocus() {
     // active (a dialog, a message) the search field still holds the typing
     // and must get it back, not the scanner.
     const QWidget* last = window()->focusWidget();
-    if (last == _products->searchField() || last == _scanner)
+    if (last == _products->searchField() || last == _scanner || (last && last == _keysBackTo))
         return;
     _scanner->setFocus(Qt::OtherFocusReason);
 }
@@ -130,6 +130,8 @@ void PosScreen::takeTypingBack() {
     QWidget* target = _typing ? _typing : _scanner;
     if (!target->isVisible())
         target = _scanner;
+    if (_keysBackTo && _keysBackTo->isVisible())
+        target = _keysBackTo;
     window()->activateWindow();
     target->setFocus(Qt::ActiveWindowFocusReason);
 }

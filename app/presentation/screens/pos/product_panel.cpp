@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,12 +107,19 @@ QWidget* ProductPanel::buildSearchBar() {
     connect(clear, &QAction::triggered, this, [this] { clearSearchQuietly(); });
     connect(_search, &QLineEdit::textChanged, this, [this, clear](const QString& text) {
         clear->setVisible(!text.isEmpty());
-        if (_filter)
-            _filter->setSearchText(text);
         if (!_quiet)
             _grid->setSelectedIndex(-1);
-        refreshState();
+        // Keys at a scanner's pace wait for the run to pause: a scanned code is
+        // looked up and emptied before the catalogue is ever filtered by it.
+        if (!_quiet && !_typed.isEmpty() && _typed.keepsPace())
+            _searchPause.start();
+        else
+            settleSearch();
     });
+    _searchPause.setSingleShot(true);
+    _searchPause.setInterval(2 * ScanBurst::kPaceMs);
+    connect(&_searchPause, &QTimer::timeout, this, [this] { settleSearch(); });
+    _search->installEventFilter(this);
     connect(_search, &QLineEdit::returnPressed, this, [this] { emit searchSubmitted(_search->text()); });
     row->addWidget(_search, 1);
 
@@ -159,6 +167,7 @@ void ProductPanel::chooseCategory(const QString& category) {
     _category = category;
     _chips->setSelectedKey(category);
     _grid->setSelectedIndex(-1);
+    settleIfWaiting();
     if (_filter)
         _filter->refilter();
     refreshState();
@@ -180,11 +189,51 @@ void ProductPanel::followCatalogue() {
                source->rowAt(row).kept->text(&Product::category) == _category;
     });
     _filter->setSearchText(_search->text());
+    _searchPause.stop();
+    _searchStale = false;
     _grid->setModels(_filter, source);
     for (auto signal : {&ProductCatalogue::firstRows, &ProductCatalogue::loaded, &ProductCatalogue::updated})
         connect(_catalogue.get(), signal, this, [this] { refreshState(); });
     connect(_catalogue.get(), &ProductCatalogue::failed, this, [this] { refreshState(); });
     refreshState();
+}
+
+bool ProductPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != _search || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int k = key->key();
+    if (ScanBurst::isModifierAlone(k))
+        return false;
+    const qint64 at = _typed.timeOf(*key);
+    const QString text = key->text();
+    const bool plain = !(key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+    if (plain && text.size() == 1 && text.at(0).isPrint()) {
+        _typed.type(text, at);
+    } else if (plain && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+        // A scanned code goes to its lookup unfiltered; what it leaves in the
+        // field is filtered when the screen next reads the cards.
+        if (_typed.enter(at) && _searchPause.isActive()) {
+            _searchPause.stop();
+            _searchStale = true;
+        }
+    } else {
+        _typed.clear();
+    }
+    return false;
+}
+
+void ProductPanel::settleSearch() const {
+    _searchPause.stop();
+    _searchStale = false;
+    if (_filter)
+        _filter->setSearchText(_search->text());
+    refreshState();
+}
+
+void ProductPanel::settleIfWaiting() const {
+    if (_searchPause.isActive() || _searchStale)
+        settleSearch();
 }
 
 ProductPanel::State ProductPanel::state() const {
@@ -202,7 +251,7 @@ ProductPanel::State ProductPanel::state() const {
     return _grid->count() == 0 ? State::empty : State::products;
 }
 
-void ProductPanel::refreshState() {
+void ProductPanel::refreshState() const {
     const State s = state();
     if (s == State::failed)
         _failure->setText(looked(_locale, "خطأ: ") +
@@ -253,6 +302,7 @@ void ProductPanel::refreshLook() {
 }
 
 int ProductPanel::visibleCount() const {
+    settleIfWaiting();
     return state() == State::products ? _grid->count() : 0;
 }
 
@@ -267,6 +317,8 @@ int ProductPanel::selectedIndex() const {
 }
 
 void ProductPanel::setSelectedIndex(int index) {
+    if (index >= 0)
+        settleIfWaiting();
     _grid->setSelectedIndex(index);
 }
 
@@ -284,6 +336,7 @@ void ProductPanel::moveSelection(int step) {
 }
 
 void ProductPanel::clearSearchQuietly() {
+    _typed.clear();
     _quiet = true;
     _search->clear();
     _quiet = false;

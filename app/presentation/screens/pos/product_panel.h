@@ -7,13 +7,17 @@
 // (an index into the cards shown, -1 for none): typing in the search field
 // and choosing a chip clear it; emptying the field by its clear button or
 // after a scan does not. Nothing here but the search field takes the focus.
+// Keys typed at a scanner's pace filter the grid once they pause, not one by
+// one; a scanned code ended by Enter never filters it.
 #pragma once
 
 #include "core/models/filtered_list_model.h"
 #include "presentation/screens/pos/product_grid_view.h"
+#include "presentation/screens/pos/scan_burst.h"
 #include "providers/provider_container.h"
 
 #include <QLocale>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -68,11 +72,18 @@ class ProductPanel final : public QWidget {
     void searchSubmitted(const QString& text);
     void scanPressed();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QWidget* buildSearchBar();
+    // The catalogue filtered by the field's text now; a read of the cards
+    // first settles a filter still waiting for the keys to pause.
+    void settleSearch() const;
+    void settleIfWaiting() const;
     QWidget* buildChipStrip();
     void followCatalogue();
-    void refreshState();
+    void refreshState() const;
     void refreshCategories();
     void refreshLook();
 
@@ -85,6 +96,10 @@ class ProductPanel final : public QWidget {
     QString _screenCurrency = QStringLiteral("SDG");
     bool _desktop = true;
     bool _quiet = false;
+    // The keys typed into the search field, and the filter they wait for.
+    ScanBurst _typed;
+    mutable QTimer _searchPause;
+    mutable bool _searchStale = false;
 
     QLineEdit* _search = nullptr;
     QScrollArea* _chipStrip = nullptr;

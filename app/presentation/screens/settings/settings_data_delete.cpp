@@ -6,7 +6,9 @@
 // nothing is deleted. The cloud link is left: its backups are another way
 // back to the deleted data.
 #include "core/services/backup_service.h"
+#include "core/services/backup_trace_service.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/app_errors.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
@@ -110,6 +112,9 @@ QFuture<void> deleteAllDataFlow(SettingsScreen* screen) {
         safetyCopy = co_await emptying;
     } catch (...) {
         failure = friendlyError(std::current_exception());
+        // Nothing was deleted (the copy comes first, the wipe is one transaction).
+        BackupTraceService::recordRefusal(trace_events::deleteAllRefused,
+                                          errorText(std::current_exception()));
     }
     if (!failure && container) {
         // The profiles went with the data: nobody is signed in on this device now.

@@ -237,13 +237,17 @@ QString packageLeavesOutLine(const QLocale& locale) {
 }
 
 QString dataExportMessage(const QLocale& locale, const DataPackageExport& written) {
+    // A section's figure is the rows of all its tables (a product's stock
+    // movements and units count beside it), so it is said as records, as the
+    // import's wizard says it, never as a number of products or contacts.
     QStringList counts;
     for (const DataSectionDefinition& section : DataTransferService::sections()) {
         const auto rows = written.sectionCounts.find(section.id);
-        counts << AppText::of(locale, section.title) + QStringLiteral(": ") +
+        counts << AppText::of(locale, section.title) + u' ' +
                       QString::number(rows == written.sectionCounts.end() ? 0 : rows->second);
     }
-    return AppText::of(locale, QStringLiteral("تم تصدير البيانات إلى: ")) + ltrIsolated(written.path) + u'\n' +
+    return AppText::of(locale, QStringLiteral("تم تصدير البيانات إلى: ")) + ltrIsolated(written.path) +
+           u'\n' + AppText::of(locale, QStringLiteral("عدد السجلات في الحزمة: ")) +
            counts.join(languageCode(locale) == u"en" ? QStringLiteral(", ") : QStringLiteral("، ")) + u'\n' +
            packageLeavesOutLine(locale);
 }

@@ -1,18 +1,21 @@
 // The dialog card, its answer as a future, and the application's exit.
 #include "presentation/widgets/common/app_dialogs.h"
 
+#include "core/widgets/adaptive_layout.h"
 #include "core/widgets/outside_press_dismissal.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPromise>
-#include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace tamvoria {
@@ -134,6 +137,25 @@ bool AppDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// Opened from a page in a pane of a split view, the dialog stands centred
+// over that pane, as the page's sheets do, and never past the screen's
+// edges; elsewhere Qt places it.
+void AppDialog::showEvent(QShowEvent* event) {
+    const QWidget* pane = parentWidget() ? ownWidthPlace(parentWidget()) : nullptr;
+    if (pane && pane->isVisible()) {
+        QRect placed(QPoint(0, 0), size());
+        placed.moveCenter(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()).center());
+        if (const QScreen* screen = pane->screen()) {
+            const QRect room = screen->availableGeometry();
+            placed.moveLeft(
+                std::max(room.left(), std::min(placed.left(), room.right() + 1 - placed.width())));
+            placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - placed.height())));
+        }
+        move(placed.topLeft());
+    }
+    QDialog::showEvent(event);
 }
 
 void AppDialog::reject() {

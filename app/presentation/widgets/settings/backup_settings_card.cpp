@@ -7,6 +7,7 @@
 #include "core/localization/app_text.h"
 #include "core/providers/locale_provider.h"
 #include "core/services/backup_service.h"
+#include "core/services/backup_trace_service.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
 #include "database/app_database.h"
@@ -28,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <nlohmann/json.hpp>
 
 namespace tamvoria {
 
@@ -178,7 +181,10 @@ void BackupSettingsCard::showStatus(const BackupStatus& status) {
     _reminder->setVisible(status.needsExternalBackupReminder);
     _backupNow->setSubtitle(text(QStringLiteral("آخر نسخة خارجية:")) + u' ' +
                             dateText(status.lastExternalBackupAt, _locale));
-    QString automatic = text(QStringLiteral("آخر نسخة:")) + u' ' + dateText(status.lastBackupAt, _locale) + u'\n' +
+    // The automatic row's date is the automatic copy's: a copy made by hand
+    // since is shown on its own row, and must not read as the daily one done.
+    QString automatic = text(QStringLiteral("آخر نسخة:")) + u' ' +
+                        dateText(status.lastAutoBackupAt, _locale) + u'\n' +
                         text(QStringLiteral("يحتفظ التطبيق بآخر 14 نسخة على هذا الجهاز"));
     if (status.autoBackupFailedAt)
         automatic += u'\n' + text(QStringLiteral("تعذر آخر نسخ تلقائي:")) + u' ' +
@@ -264,6 +270,8 @@ QFuture<void> BackupSettingsCard::doRestore() {
     try {
         info = co_await inspecting;
     } catch (const BackupFormatError& e) {
+        BackupTraceService::recordRefusal(trace_events::restoreRefused, e.message(),
+                                          {{"backupPath", file->toStdString()}});
         message(e.message(), true);
         co_return;
     }

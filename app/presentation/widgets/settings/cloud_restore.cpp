@@ -7,6 +7,7 @@
 #include "core/localization/app_text.h"
 #include "core/providers/locale_provider.h"
 #include "core/services/backup_service.h"
+#include "core/services/backup_trace_service.h"
 #include "core/services/tamvoria_cloud_service.h"
 #include "core/utils/app_errors.h"
 #include "core/utils/app_logger.h"
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <nlohmann/json.hpp>
 
 namespace tamvoria {
 
@@ -120,6 +123,7 @@ QFuture<void> CloudRestoreRun::run(CloudRestoreRequest request) {
     try {
         _container.read(backupServiceProvider).refuseWhenReadOnly();
     } catch (const AppMessageError& e) {
+        BackupTraceService::recordRefusal(trace_events::cloudRestoreRefused, errorText(e));
         showError(e.appMessage().in(_locale));
         co_return;
     }
@@ -177,6 +181,8 @@ QFuture<void> CloudRestoreRun::run(CloudRestoreRequest request) {
     try {
         info = BackupService::inspect(file);
     } catch (const BackupFormatError& e) {
+        BackupTraceService::recordRefusal(trace_events::cloudRestoreRefused, e.message(),
+                                          {{"backupId", backup->id.toStdString()}});
         TamvoriaCloudService::_deleteQuietly(file);
         showError(e.message());
         co_return;

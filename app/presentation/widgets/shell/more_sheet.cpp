@@ -3,6 +3,7 @@
 #include "presentation/widgets/shell/more_sheet.h"
 
 #include "core/localization/app_text.h"
+#include "core/theme/focus_ring.h"
 #include "core/theme/themed_icons.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
@@ -127,6 +128,7 @@ void MoreSheet::open() {
     _search->setVisible(bool(onSearch));
     _actionsDivider->setVisible(_destinations->count() > 0 && (onSearch || _trailing));
     _opener = QApplication::focusWidget();
+    _openerRinged = _opener && FocusRing::shown() && FocusRing::shown()->target() == _opener;
     _scrim->show();
     _sheet->show();
     place();
@@ -139,13 +141,14 @@ void MoreSheet::open() {
 }
 
 void MoreSheet::close() {
-    const bool hadKeys = _sheet->isAncestorOf(QApplication::focusWidget());
+    // The keys go back where they were before it opened (its button), not
+    // to whatever the window's chain finds next, and before the sheet hides,
+    // so they never pass through another control; reached by the keyboard,
+    // the button shows them again as it did.
+    if (_sheet->isAncestorOf(QApplication::focusWidget()) && _opener && _opener->isVisible())
+        _opener->setFocus(_openerRinged ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);
     _scrim->hide();
     _sheet->hide();
-    // The keys go back where they were before it opened (its button), not
-    // to whatever the window's chain finds next.
-    if (hadKeys && _opener && _opener->isVisible())
-        _opener->setFocus(Qt::OtherFocusReason);
 }
 
 void MoreSheet::place() {

@@ -56,6 +56,7 @@ class MoreSheet final : public QObject {
     QVBoxLayout* _trailingHost = nullptr;
     QPointer<QWidget> _trailing;
     QPointer<QWidget> _opener; // had the keys when the sheet opened
+    bool _openerRinged = false; // reached by the keyboard: it showed the focus ring
 };
 
 } // namespace tamvoria

@@ -1,0 +1,83 @@
+// A USB scanner's keys as a busy machine hands them to the program: each key
+// stamped with the time the scanner typed it (as the window system stamps a
+// real key), a few milliseconds apart, with one key held late on its way, or
+// the program stopped for a while in the middle of the code so that the rest
+// of it arrives at once afterwards. Every key goes where the focus is when it
+// arrives, through the application's event filters, as a real key does.
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QThread>
+#include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
+#include <QtTest>
+
+namespace tamvoria::test {
+
+struct ScannerTiming {
+    int paceMs = 5;
+    // After this many characters, the next key comes `lateMs` late (both on
+    // its stamp and on the clock); -1 for none.
+    int lateAfter = -1;
+    int lateMs = 80;
+    // After this many characters the program stops for `stallMs` while the
+    // scanner goes on at its pace; -1 for none.
+    int stallAfter = -1;
+    int stallMs = 150;
+};
+
+// The stamps of every scan in a test follow one clock, a second apart at least.
+inline ulong& scannerClock() {
+    static ulong clock = 100000;
+    return clock;
+}
+
+inline void scannerKey(int key, const QString& text, ulong stamp) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target)
+        return;
+    const Qt::KeyboardModifiers mods = text.size() == 1 && text.at(0).isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+    if (qt_sendShortcutOverrideEvent(target, stamp, key, mods, text, false, 1))
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    press.setTimestamp(stamp);
+    QSpontaneKeyEvent::setSpontaneous(&press);
+    qApp->notify(target, &press);
+    if (QWidget* now = QApplication::focusWidget() ? QApplication::focusWidget() : target) {
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        release.setTimestamp(stamp + 1);
+        QSpontaneKeyEvent::setSpontaneous(&release);
+        qApp->notify(now, &release);
+    }
+}
+
+// Types `code` (letters and digits) and, when `enter`, Return, as above.
+inline void scanTimed(const QString& code, bool enter, ScannerTiming timing = {}) {
+    ulong& clock = scannerClock();
+    clock += 1000;
+    for (int i = 0; i <= code.size(); ++i) {
+        if (i == code.size() && !enter)
+            break;
+        if (i > 0) {
+            clock += ulong(timing.paceMs);
+            if (i == timing.lateAfter) {
+                clock += ulong(timing.lateMs);
+                QTest::qWait(timing.lateMs);
+            }
+            if (i == timing.stallAfter)
+                QThread::msleep(ulong(timing.stallMs));
+        }
+        if (i == code.size()) {
+            scannerKey(Qt::Key_Return, QStringLiteral("\r"), clock);
+            break;
+        }
+        const QChar ch = code.at(i);
+        const int key = ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_A + (ch.toUpper().unicode() - u'A');
+        scannerKey(key, QString(ch), clock);
+    }
+}
+
+} // namespace tamvoria::test
