@@ -12,6 +12,7 @@ set(QUORVANE_SHELL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/app_style_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/app_theme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/check_mark_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/theme/empty_paste_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/theme_colors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/themed_icons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/theme/focus_ring.cpp

@@ -9,6 +9,7 @@
 #include "pos_counter_support.h"
 
 #include <QContextMenuEvent>
+#include <QScrollBar>
 #include <QListView>
 #include <QRadioButton>
 #include <QToolButton>
@@ -397,6 +398,51 @@ TEST_F(CounterCartTest, TheLinesControlsAreKeysOnceTabReachesThem) {
         cart().clearCart();
         window.reset();
         settle();
+    }
+}
+
+// The cart shown in the phone's sheet, closed by Escape, then the window
+// widened to a desktop's: the desktop cart lays its lines out for its own
+// width at once, with no sideways scrolling and every line's total and
+// delete button whole, before the cart changes again.
+TEST_F(CounterCartTest, TheCartBackFromThePhonesSheetFitsTheDesktopsWidth) {
+    companyIn(QStringLiteral("KWD"));
+    const std::vector<std::pair<double, QString>> lines_ = {
+        {1.25, QStringLiteral("1.250")}, {5.5, QStringLiteral("5.500")}, {1249.5, QStringLiteral("1,249.500")}};
+    int made = 0;
+    for (const auto& [price, shown_] : lines_)
+        cart().addProduct(stocked(QStringLiteral("Goods %1").arg(++made), price, 10));
+    openCounterIn(Place::phone);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return lines()->look().currency == QStringLiteral("KWD"); }));
+    find<QWidget>("cartCountButton")->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = shown(QStringLiteral("cartSheet"))) != nullptr; }));
+    settle();
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("cartSheet")) == nullptr; }));
+
+    window->resize(1400, 860);
+    ASSERT_TRUE(waitUntil([&] { return counter()->isDesktopLayout().value_or(false) && lines()->isVisible(); }));
+    settle();
+    QListView* list = lines();
+    const QRect seen = list->viewport()->rect();
+    EXPECT_TRUE(waitUntil([&] { return list->horizontalScrollBar()->maximum() == 0; }))
+        << "the lines scroll sideways by " << list->horizontalScrollBar()->maximum();
+    QFont totalFont = AppFonts::font(TextStyle::titleMedium);
+    totalFont.setBold(true);
+    const PaintedTexts painted(list->viewport());
+    for (int row = 0; row < int(lines_.size()); ++row) {
+        const QString& total = lines_[size_t(row)].second;
+        SCOPED_TRACE(total.toStdString());
+        EXPECT_TRUE(seen.contains(list->visualRect(list->model()->index(row, 0)).adjusted(0, 0, 0, -1)));
+        EXPECT_TRUE(seen.contains(lines()->controlRect(row, pos::CartLineList::Control::remove)));
+        const auto item = std::find_if(painted.items().begin(), painted.items().end(),
+                                       [&](const PaintedTexts::Item& i) { return i.text == total; });
+        ASSERT_NE(item, painted.items().end()) << painted.texts().join(u'|').toStdString();
+        EXPECT_GE(item->at.x(), 0.0);
+        EXPECT_LE(item->at.x() + QFontMetricsF(totalFont).horizontalAdvance(total), seen.width() + 0.5);
     }
 }
 

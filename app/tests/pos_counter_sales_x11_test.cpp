@@ -45,13 +45,6 @@ class CounterSalesX11Test : public CounterOnX11 {
             lines.push_back(int(row.at(0).toInt()));
         return lines;
     }
-    int openShifts() {
-        AllowDatabaseOnUiThread checking;
-        return int(db().select(QStringLiteral("SELECT COUNT(*) FROM cash_shifts WHERE closed_at IS NULL"))
-                       .at(0)
-                       .at(0)
-                       .toInt());
-    }
 
     std::shared_ptr<const Product> tea, sugar;
 };

@@ -13,4 +13,5 @@ set(QUORVANE_COUNTER_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/pos_shift_sheet_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_counter_x11_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_counter_sales_x11_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pos_shift_sheet_x11_test.cpp
 )

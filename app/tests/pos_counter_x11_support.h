@@ -73,6 +73,15 @@ class CounterOnX11 : public CounterTest {
         return there();
     }
 
+    // Cash shifts of the company file not closed yet.
+    int openShifts() {
+        AllowDatabaseOnUiThread checking;
+        return int(db().select(QStringLiteral("SELECT COUNT(*) FROM cash_shifts WHERE closed_at IS NULL"))
+                       .at(0)
+                       .at(0)
+                       .toInt());
+    }
+
     QString xdotoolPath = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
 };
 

@@ -371,6 +371,82 @@ TEST_F(ShiftSheetTest, ARecountLeavesTheSheetAsItWas) {
     EXPECT_TRUE(shifts().openShift(tenant).has_value());
 }
 
+// The Enter that sends a count that differs opens the question and goes no
+// further (the sheet behind would give it to the question's default button),
+// nor do its repeats while it is held; "أعد العد" gives the count back.
+TEST_F(ShiftSheetTest, TheEnterThatSendsTheCountNeverAnswersTheQuestion) {
+    startShift();
+    cashSale(20);
+    ShiftSheet* sheet = openSheet();
+    auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("countedField"));
+    ASSERT_EQ(sheet->focusWidget(), field);
+    QTest::keyClicks(field, QStringLiteral("3"));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    QWidget* question = shown(QStringLiteral("shiftDifferenceDialog"));
+    ASSERT_NE(question, nullptr) << "closed without a question";
+    for (QWidget* to : {static_cast<QWidget*>(field), QApplication::focusWidget(), question}) {
+        if (!to)
+            continue;
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(u'\r'), true);
+        QApplication::sendEvent(to, &held);
+    }
+    settle();
+    EXPECT_EQ(shown(QStringLiteral("shiftDifferenceDialog")), question);
+    EXPECT_EQ(sheet->view(), ShiftSheet::View::close);
+    {
+        AllowDatabaseOnUiThread reading;
+        EXPECT_TRUE(shifts().openShift(tenant).has_value());
+    }
+    press(question, "recountButton");
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("shiftDifferenceDialog")) == nullptr; }));
+    settle();
+    EXPECT_EQ(sheet->focusWidget(), field);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("3"));
+    AllowDatabaseOnUiThread reading;
+    EXPECT_TRUE(shifts().openShift(tenant).has_value());
+}
+
+// In a Kuwaiti shop every figure of every view is in dinars at three
+// decimals from the first one shown, though each write before it (a sale,
+// the close itself) makes the company currency be read again: a difference
+// of 0.004 is one the sheet sees and asks about, as the service books it.
+TEST_F(ShiftSheetTest, EveryViewSpeaksTheCompanysCurrencyFromItsFirstFigure) {
+    companyIn(QStringLiteral("KWD"));
+    const QString kd = QStringLiteral(" د.ك");
+    cashSale(40);
+    ShiftSheet* sheet = openSheet();
+    ASSERT_EQ(sheet->view(), ShiftSheet::View::start);
+    EXPECT_EQ(text(sheet, "cashNowValue"), QStringLiteral("40.000") + kd);
+    sheet->close();
+    settle();
+
+    clock.set(at(2025, 3, 1, 10));
+    startShift();
+    cashSale(1.25);
+    sheet = openSheet();
+    ASSERT_EQ(sheet->view(), ShiftSheet::View::close);
+    EXPECT_EQ(text(sheet, "openingValue"), QStringLiteral("40.000") + kd);
+    EXPECT_EQ(text(sheet, "cashInValue"), QStringLiteral("+ 1.250") + kd);
+    EXPECT_EQ(text(sheet, "expectedValue"), QStringLiteral("41.250") + kd);
+    EXPECT_EQ(text(sheet, "countedSuffix"), kd.trimmed());
+    QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("countedField")), QStringLiteral("41.254"));
+    settle();
+    EXPECT_EQ(text(sheet, "liveDifference"), QStringLiteral("زيادة: 0.004") + kd);
+    press(sheet, "closeShiftButton");
+    settle();
+    QWidget* question = shown(QStringLiteral("shiftDifferenceDialog"));
+    ASSERT_NE(question, nullptr) << "a difference of 0.004 closed without a question";
+    EXPECT_TRUE(question->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text().contains(QStringLiteral("0.004") + kd));
+    press(question, "confirmCloseButton");
+    ASSERT_TRUE(waitUntil([&] { return sheet->view() == ShiftSheet::View::closed; }));
+    settle();
+    EXPECT_EQ(text(sheet, "closedExpectedValue"), QStringLiteral("41.250") + kd);
+    EXPECT_EQ(text(sheet, "closedCountedValue"), QStringLiteral("41.254") + kd);
+    EXPECT_EQ(text(sheet, "closedResultLabel"), QStringLiteral("زيادة"));
+    EXPECT_EQ(text(sheet, "closedResultValue"), QStringLiteral("0.004") + kd);
+}
+
 TEST_F(ShiftSheetTest, TheHistoryShowsTheNewestHundredClassifiedAndFollowsAClose) {
     {
         AllowDatabaseOnUiThread seeding;

@@ -8,6 +8,7 @@
 #include "core/theme/app_icons.h"
 #include "core/theme/app_style_sheet.h"
 #include "core/theme/check_mark_text.h"
+#include "core/theme/empty_paste_guard.h"
 #include "core/theme/focus_ring.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/typed_text_direction.h"
@@ -202,6 +203,7 @@ void AppTheme::apply(const AppThemeData& theme) {
     WheelGuard::install();
     EnterOnButton::install();
     TypedTextDirection::install();
+    EmptyPasteGuard::install();
 }
 
 } // namespace tamvoria

@@ -21,7 +21,9 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableView>
@@ -60,6 +62,17 @@ class FormsX11Test : public BooksScreenFixture {
                              QString::number(window->winId())}));
         ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get(); }));
     }
+    // A new product's form over the products list, loaded, the caret in its first field.
+    ProductFormScreen* newProductForm() {
+        window->router().go(QStringLiteral("/products"));
+        window->router().push(QStringLiteral("/products/new"));
+        ProductFormScreen* form = nullptr;
+        const bool ready = waitUntil([&] {
+            form = qobject_cast<ProductFormScreen*>(window->router().currentPage());
+            return form && form->isLoaded() && qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        });
+        return ready ? form : nullptr;
+    }
     // Tab (or another key) pressed until `reached` holds, at most `presses` times.
     bool pressUntil(const QString& name, const std::function<bool()>& reached, int presses = 60) {
         for (int i = 0; i < presses && !reached(); ++i) {
@@ -87,13 +100,8 @@ class FormsX11Test : public BooksScreenFixture {
 TEST_F(FormsX11Test, AProductWithAnExpiryDateIsTypedAndSavedByCtrlS) {
     setState(books(), businessTypeProvider, BusinessType::supermarket);
     openInFront();
-    window->router().go(QStringLiteral("/products"));
-    window->router().push(QStringLiteral("/products/new"));
-    ProductFormScreen* form = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        form = qobject_cast<ProductFormScreen*>(window->router().currentPage());
-        return form && form->isLoaded() && qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    }));
+    ProductFormScreen* form = newProductForm();
+    ASSERT_NE(form, nullptr);
     // The caret stands in the form's first field: the name.
     ASSERT_TRUE(typed(QStringLiteral("Milk")));
     ASSERT_TRUE(waitUntil([&] { return form->values().name == u"Milk" || form->values().nameAr == u"Milk"; }));
@@ -305,6 +313,47 @@ TEST_F(FormsX11Test, TheInvoiceListShowsItsInvoicesInEitherPaneOfASplitView) {
     EXPECT_EQ(rowsShown(window->router()), 6) << "after Ctrl+Tab";
     EXPECT_EQ(rowsShown(*other), 6) << "the other pane after Ctrl+Tab";
     shoot(QStringLiteral("forms_x11_split_invoices"));
+}
+
+// With nothing on the X server's clipboard (nobody owns it) or its
+// selection, the paste keys and the middle button in the product's
+// description paste nothing and the window goes on; text copied there
+// afterwards is pasted by Ctrl+V.
+TEST_F(FormsX11Test, AnEmptyClipboardPastesNothingIntoAMultiLineField) {
+    openInFront();
+    ProductFormScreen* form = newProductForm();
+    ASSERT_NE(form, nullptr);
+    QPlainTextEdit* description = nullptr;
+    for (QPlainTextEdit* field : form->findChildren<QPlainTextEdit*>())
+        if (!description && field->isVisible())
+            description = field;
+    ASSERT_NE(description, nullptr);
+    description->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return description->hasFocus(); }));
+    ASSERT_TRUE(typed(QStringLiteral("Fresh")));
+    ASSERT_TRUE(waitUntil([&] { return description->toPlainText() == u"Fresh"; }));
+
+    QApplication::clipboard()->clear(QClipboard::Clipboard);
+    QApplication::clipboard()->clear(QClipboard::Selection);
+    for (const char* keys : {"ctrl+v", "shift+Insert", "ctrl+shift+Insert"}) {
+        SCOPED_TRACE(keys);
+        ASSERT_TRUE(key(QString::fromLatin1(keys)));
+        settle();
+        EXPECT_EQ(description->toPlainText(), QStringLiteral("Fresh"));
+    }
+    const QPoint middle = description->viewport()->mapTo(window.get(), description->viewport()->rect().center());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
+                         QString::number(middle.x()), QString::number(middle.y())}));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("2")}));
+    settle();
+    EXPECT_EQ(description->toPlainText(), QStringLiteral("Fresh"));
+
+    QApplication::clipboard()->setText(QStringLiteral(" milk"));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+End")));
+    ASSERT_TRUE(key(QStringLiteral("ctrl+v")));
+    EXPECT_TRUE(waitUntil([&] { return description->toPlainText() == u"Fresh milk"; }))
+        << description->toPlainText().toStdString();
+    QApplication::clipboard()->clear();
 }
 
 } // namespace forms_x11_tests

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -199,6 +200,15 @@ CartLineList::CartLineList(QWidget* parent) : QListView(parent) {
         if (row >= 0 && row < _lines->size())
             emit optionsRequested(_lines->keyAt(row));
     });
+}
+
+void CartLineList::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    // The rows keep the width the list had when they were last laid out: a
+    // list moved from the phone's sheet into the narrower desktop card
+    // scrolled sideways, its totals cut, until the cart changed.
+    if (event->size().width() != event->oldSize().width())
+        scheduleDelayedItemsLayout();
 }
 
 void CartLineList::setLines(const std::vector<PosCartItem>& items) {

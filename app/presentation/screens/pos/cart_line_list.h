@@ -58,6 +58,7 @@ class CartLineList final : public QListView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     std::optional<Control> controlAt(int row, const QPoint& point) const;

@@ -84,7 +84,7 @@ void AppDialog::setTitleSign(QWidget* sign) {
 // default button even over a focused other one.
 void AppDialog::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier) {
+    if (enter && event->modifiers() == Qt::NoModifier && !event->isAutoRepeat()) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
         if (focused && focused->isEnabled() && focused->isVisible() && isAncestorOf(focused)) {
             event->accept();
@@ -92,7 +92,8 @@ void AppDialog::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    QDialog::keyPressEvent(event);
+    if (!pressOwnDefaultButton(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 QPushButton* AppDialog::addButton(const QString& text, int answer, const QString& objectName, bool primary) {
@@ -110,6 +111,7 @@ QPushButton* AppDialog::addActionButton(const QString& text, const QString& obje
         button->setProperty("primary", true);
     }
     connect(button, &QPushButton::clicked, this, std::move(onPressed));
+    button->installEventFilter(this);
     _buttons->layout()->addWidget(button);
     // Buttons too wide to stand side by side in the window (a phone) stand
     // one under another, each as wide as the dialog.
@@ -123,6 +125,18 @@ QPushButton* AppDialog::addActionButton(const QString& text, const QString& obje
             row->setDirection(QBoxLayout::TopToBottom);
     }
     return button;
+}
+
+// A dialog that opens while Enter is held down (the Enter that asked for
+// it) gets the key's repeats: the focused button would take each of them as
+// a press of its own and answer what was never read.
+bool AppDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // Opened from a page in a pane of a split view, the dialog stands centred
@@ -154,6 +168,25 @@ void AppDialog::closeEvent(QCloseEvent* event) {
         QDialog::closeEvent(event);
     else
         event->ignore();
+}
+
+bool pressOwnDefaultButton(QDialog* dialog, QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (!enter || !plain)
+        return false;
+    event->accept();
+    if (event->isAutoRepeat())
+        return true;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->window() == dialog && button->isDefault() && button->isVisible()) {
+            if (button->isEnabled())
+                button->click();
+            break;
+        }
+    }
+    return true;
 }
 
 QFuture<int> dialogAnswer(QDialog* dialog) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QPushButton;
 class QVBoxLayout;
 
@@ -43,6 +44,7 @@ class AppDialog final : public QDialog {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -50,6 +52,13 @@ class AppDialog final : public QDialog {
     QWidget* _buttons = nullptr;
     bool _dismissible = true;
 };
+
+// Enter on `dialog` (no modifier, or the keypad's) presses its own visible
+// default button, as Qt's dialog does, but never one of a dialog it opened:
+// Qt looks through every child, those windows included, so the Enter that
+// made a field open a question went on to answer it. An Enter held down
+// (repeated) presses nothing. True when the key was Enter (and is taken).
+bool pressOwnDefaultButton(QDialog* dialog, QKeyEvent* event);
 
 // Opens the dialog window-modal and ends with its answer; the dialog deletes
 // itself afterwards. A dialog destroyed without an answer ends the future

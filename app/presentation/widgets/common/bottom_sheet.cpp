@@ -6,9 +6,11 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/outside_press_dismissal.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -182,6 +184,13 @@ void BottomSheet::closeEvent(QCloseEvent* event) {
         event->ignore();
     else
         QDialog::closeEvent(event);
+}
+
+void BottomSheet::keyPressEvent(QKeyEvent* event) {
+    // A field's Enter that opened a question over the sheet comes here after
+    // the field: it must not answer that question.
+    if (!pressOwnDefaultButton(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 void BottomSheet::showEvent(QShowEvent* event) {

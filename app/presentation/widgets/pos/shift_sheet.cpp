@@ -112,12 +112,28 @@ ShiftSheet::ShiftSheet(ProviderContainer& container, QWidget* over, const QLocal
                               QStringLiteral("shiftError"));
     body()->addWidget(_errorLabel);
     body()->addStretch(1);
+    _currencyFollowed = _container.listen(
+        companyCurrencyProvider, [this](const AsyncValue<QString>& value) { takeCurrency(value); }, true);
     refresh();
     load();
 }
 
 QString ShiftSheet::currency() const {
-    return shownCompanyCurrency(_container);
+    return _currency.value_or(QString());
+}
+
+void ShiftSheet::takeCurrency(const AsyncValue<QString>& value) {
+    // Only a company whose currency cannot be read at all works in the default one.
+    std::optional<QString> known = value.hasValue()  ? std::optional<QString>(value.value())
+                                   : value.hasError() ? std::optional<QString>(shownCompanyCurrency(_container))
+                                                      : std::nullopt;
+    if (!known || known == _currency)
+        return;
+    const bool waited = view() == View::loading;
+    _currency = std::move(known);
+    refresh();
+    if (waited && isVisible())
+        focusItsAction();
 }
 
 QString ShiftSheet::money(double amount) const {
@@ -247,7 +263,7 @@ void ShiftSheet::writeFailed(const std::exception& e) {
 }
 
 ShiftSheet::View ShiftSheet::view() const {
-    if (_loading)
+    if (_loading || !_currency)
         return View::loading;
     if (_closed)
         return View::closed;
@@ -349,7 +365,8 @@ void ShiftSheet::startShift() {
 
 void ShiftSheet::closeShift() {
     using namespace shift_sheet_detail;
-    if (!_summary || _busy)
+    // The question already up takes the keys: an Enter held on the count asks once.
+    if (!_summary || _busy || _question)
         return;
     const std::optional<double> counted = countedValue();
     if (!counted || *counted < 0) {
@@ -369,10 +386,18 @@ void ShiftSheet::closeShift() {
                       looked(_locale, d >= 0 ? "توجد زيادة في الصندوق" : "يوجد عجز في الصندوق"), message);
     dialog->addButton(looked(_locale, "أعد العد"), 0, QStringLiteral("recountButton"));
     dialog->addButton(looked(_locale, "إغلاق الوردية"), 1, QStringLiteral("confirmCloseButton"), true);
+    _question = dialog;
     QFuture<int> answer = dialogAnswer(dialog);
     answer.then(this, [this](int yes) {
-        if (yes == 1 && isVisible())
+        if (!isVisible())
+            return;
+        if (yes == 1) {
             finishClose();
+            return;
+        }
+        // Back to the count, ready to be typed again.
+        _counted->setFocus(Qt::OtherFocusReason);
+        _counted->selectAll();
     });
 }
 
@@ -415,6 +440,8 @@ void ShiftSheet::refresh() {
     _errorLabel->setText(_error.value_or(QString()));
     _startButton->setEnabled(!_busy);
     _closeButton->setEnabled(!_busy);
+    if (v == View::loading)
+        return;
     _countedSuffix->setText(currencySymbolIn(_locale, currency()));
     const ThemeColors& c = AppTheme::current().colors;
     if (v == View::start)

@@ -2,7 +2,8 @@
 // against the counted cash. The counter's toolbar and the dashboard's today
 // card open it. It shows one of four views, in this order of precedence:
 //   1. loading: while the open shift (or, without one, the cash balance) is
-//      read; without a company it stays here;
+//      read, and until the company currency is known (no figure is ever
+//      shown in another currency); without a company it stays here;
 //   2. start: no open shift; the cash in the till now and "بدء الوردية";
 //   3. close: the open shift's figures, the counted amount (digits, "." and
 //      "," only) with the live surplus or shortage, notes, "إغلاق الوردية";
@@ -16,6 +17,7 @@
 #pragma once
 
 #include "presentation/widgets/common/bottom_sheet.h"
+#include "providers/async_value.h"
 #include "providers/provider_container.h"
 #include "services/shift_service.h"
 
@@ -66,6 +68,7 @@ class ShiftSheet final : public BottomSheet {
     void refresh();
     QString money(double amount) const;
     QString currency() const;
+    void takeCurrency(const AsyncValue<QString>& currency);
 
     ProviderContainer& _container;
     QPointer<QWidget> _over;
@@ -77,6 +80,10 @@ class ShiftSheet final : public BottomSheet {
     std::optional<ShiftSummary> _summary;
     std::optional<double> _cashBalance;
     std::optional<CashShift> _closed;
+    // The company currency once read; it stays while the provider reads it
+    // again after each write (a sale, this sheet's own close).
+    std::optional<QString> _currency;
+    ProviderSubscription _currencyFollowed;
 
     QWidget* _views = nullptr;
     QLabel* _errorLabel = nullptr;
@@ -97,6 +104,7 @@ class ShiftSheet final : public BottomSheet {
     QLabel* _resultLabel = nullptr;
     QLabel* _resultValue = nullptr;
     QPushButton* _doneButton = nullptr;
+    QPointer<QDialog> _question;
 };
 
 // Opens the sheet over the window of `over`; ends when the sheet is closed.
