@@ -237,7 +237,7 @@ TEST_F(DashboardScreenTest, HoveringTheChartShowsItsTooltipAndRepaintsNothingEls
     openDashboard(QLocale(QLocale::English));
     auto* chart = screen()->findChild<GroupedBarChart*>(QStringLiteral("revenueBarChart"));
     ASSERT_NE(chart, nullptr);
-    QTest::qWait(GroupedBarChart::kAnimationMs + 50);
+    ASSERT_TRUE(waitUntil([&] { return !animating(screen()); }));
     screen()->scrollArea()->ensureWidgetVisible(chart);
     settle();
     struct PaintCounter : QObject {
@@ -504,8 +504,8 @@ TEST_F(DashboardScreenTest, Screenshots) {
         window.reset();
         openDashboard(s.locale, s.theme);
         window->resize(s.size);
+        ASSERT_TRUE(waitUntil([&] { return !animating(screen()); }));
         settle();
-        QTest::qWait(GroupedBarChart::kAnimationMs + 50);
         // Everything fits the width: nothing to scroll sideways.
         EXPECT_EQ(screen()->scrollArea()->horizontalScrollBar()->maximum(), 0) << s.scene;
         // Western digits whatever the language.
