@@ -73,7 +73,8 @@ TEST(FutureCoroTest, AnObjectDestroyedWhileItsCoroutineWaitsIsNeverResumed) {
     source.finish();
     // A resumption would be posted as the source finishes: whatever is posted after it comes later.
     bool delivered = false;
-    QMetaObject::invokeMethod(qApp, [&] { delivered = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { delivered = true; }, Qt::QueuedConnection);
     ASSERT_TRUE(QTest::qWaitFor([&] { return delivered; }));
     EXPECT_EQ(resumed, 0);
 }

@@ -159,7 +159,8 @@ TEST_F(ScannerDialogTest, OnlySpacesAndConfirmKeepTheDialogOpenAndCancelGivesNot
     QTest::keyClicks(field, QStringLiteral("   "));
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("usbScannerConfirmButton")),
                       Qt::LeftButton);
-    QTest::qWait(DesktopUsbScannerDialog::kAutoSubmitMs + 100); // past the pause: spaces are not submitted then either
+    // Past the pause: spaces are not submitted then either.
+    QTest::qWait(DesktopUsbScannerDialog::kAutoSubmitMs + 100);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(future.isFinished());
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("usbScannerCancelButton")),

@@ -58,7 +58,8 @@ class CounterOnX11 : public CounterTest {
         struct ShiftSeen : QObject {
             bool seen = false;
             bool eventFilter(QObject*, QEvent* e) override {
-                seen = seen || (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Shift);
+                seen = seen || (e->type() == QEvent::KeyRelease &&
+                                static_cast<QKeyEvent*>(e)->key() == Qt::Key_Shift);
                 return false;
             }
         } filter;
