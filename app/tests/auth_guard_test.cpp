@@ -153,10 +153,7 @@ TEST_F(AuthGuardTest, CreatingOrDeactivatingProfilesDecidesAgain) {
         addProfile(QStringLiteral("أحمد"), QStringLiteral("4321"), QStringLiteral("owner"));
     // The first profile does not throw the one at work out to the picker;
     // signing out and in again brings it.
-    QFuture<int> idle = c().read(databaseProvider).run([] { return 0; });
-    waitUntil([&] { return idle.isFinished(); });
-    QTest::qWait(100);
-    settle();
+    drain(); // the guard's reads after the write have answered
     EXPECT_FALSE(everShown(GuardView::profilePicker));
     EXPECT_EQ(window->guard().view(), GuardView::routed);
     c().read(authProvider).logout();

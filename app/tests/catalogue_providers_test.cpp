@@ -56,11 +56,11 @@ TEST_F(CatalogueProvidersTest, StockValuesFollowAStockChangeAndNotAnUnrelatedWri
     EXPECT_DOUBLE_EQ(settled(c(), inventoryValueForWarehouseProvider(empty.id)).value(), 0);
     EXPECT_EQ(settled(c(), warehousesProvider).value().front().id, main.id);
 
-    QTest::qWait(100); // runs announced by the set-up's writes
+    drain(); // runs announced by the set-up's writes
     const int beforeUnrelated = published;
     database().setSetting(QStringLiteral("unrelated"), QStringLiteral("1"));
     ASSERT_TRUE(waitUntil([&] { return c().read(dataRevisionProvider).hasValue(); }));
-    QTest::qWait(50);
+    drain(); // every run the write sets off has answered
     EXPECT_EQ(published, beforeUnrelated);
 
     // Two teas damaged a minute later: 2 x 2.5 left in the main warehouse.

@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <atomic>
+
 namespace tamvoria::test {
 namespace {
 
@@ -151,7 +153,9 @@ TEST_F(CloudSyncTest, WithoutACloudAccountNothingIsSentAndNothingComplains) {
     LogCapture log;
     makeSync({.summaryPeriod = 30ms, .firstCheckDelay = 10ms});
     sync->initialize(sources());
-    QTest::qWait(150); // the first check and a few summary ticks
+    // The first check and a few summary periods run here; what is read after
+    // waits for the work they started (the quit below ends it).
+    QTest::qWait(150);
     EXPECT_FALSE(await(sync->maybeAutoBackup()));
     EXPECT_FALSE(await(sync->pushFullBackup(std::nullopt)));
     await(sync->pushSummaryOnly());
@@ -280,7 +284,13 @@ TEST_F(CloudSyncTest, TheSummaryGoesUpEachPeriodFromTheCurrentSources) {
     setLastBackup(clock.now());
     setModified(companyPath(), clock.now().addSecs(-60));
     MonitoringSummaryService* current = summaryService.get();
-    sync->initialize({.summaryService = [&] { return current; }, .tenantId = [this] { return tenant; }});
+    std::atomic<int> asked{0}; // how many times a period asked for the summary's source
+    sync->initialize({.summaryService =
+                          [&] {
+                              ++asked;
+                              return current;
+                          },
+                      .tenantId = [this] { return tenant; }});
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.summaries.size() >= 2; }, 20000));
     EXPECT_EQ(server.summaries.back()["sales_total"], 0.0);
     EXPECT_TRUE(prefs.contains(QStringLiteral("cloud_last_sync_time")));
@@ -298,7 +308,9 @@ TEST_F(CloudSyncTest, TheSummaryGoesUpEachPeriodFromTheCurrentSources) {
     tenant.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sync->isBusy(); }, 20000));
     const size_t pushes = server.requests().size();
-    QTest::qWait(500);
+    // Two more periods have asked for a summary and ended.
+    const int askedBefore = asked;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked >= askedBefore + 2 && !sync->isBusy(); }, 20000));
     EXPECT_EQ(server.requests().size(), pushes);
     sync.reset(); // stops the timer before the other company's handle goes
 }

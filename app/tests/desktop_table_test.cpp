@@ -116,7 +116,7 @@ TEST_F(DesktopTableTest, SelectAllTicksOnlyWhenEveryRowIsSelectedAndTogglesAll) 
     click(2, 0);
     click(2, 0);
     EXPECT_EQ(table->selectedCount(), 0);
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::qWait(QApplication::doubleClickInterval() + 50); // past the interval a tap would wait out
     EXPECT_TRUE(taps.isEmpty());
 }
 
@@ -150,14 +150,14 @@ TEST_F(DesktopTableTest, ASingleClickWaitsOutTheDoubleClickAndADoubleClickIsItsO
     // A double click as the mouse sends it: a click, then the second press and its release.
     click(4, 1);
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, cell(4, 1));
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QTest::qWait(QApplication::doubleClickInterval() + 100); // past the interval a tap would wait out
     EXPECT_TRUE(taps.isEmpty());
     EXPECT_EQ(doubleTaps, QStringList{QStringLiteral("r4")});
 
     // A click whose row is replaced before the interval ends opens nothing.
     click(1, 1);
     table->setItems(rows(3, QStringLiteral("other")));
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QTest::qWait(QApplication::doubleClickInterval() + 100); // past the interval a tap would wait out
     EXPECT_TRUE(taps.isEmpty());
 }
 

@@ -8,12 +8,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScreen>
-#include <QTreeView>
-#include <QFileDialog>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace tamvoria::test {
 namespace file_save_tests {
@@ -124,8 +128,16 @@ TEST(QtFileDialogsTest, TheDialogHasRoomForItsColumnsAndReadsItsPathLeftToRight)
         auto* details = dialog->findChild<QAbstractButton*>(QStringLiteral("detailModeButton"));
         if (details)
             details->click();
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        ASSERT_TRUE(files) << code;
+        QSignalSpy listed(files, &QFileSystemModel::directoryLoaded);
         dialog->setDirectory(home.path());
-        QTest::qWait(100);
+        // The folder is read on the model's own thread; the columns are sized once it is in.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return std::any_of(listed.begin(), listed.end(), [&](const QList<QVariant>& signal) {
+                return QFileInfo(signal.at(0).toString()) == QFileInfo(home.path());
+            });
+        })) << code;
         QApplication::processEvents();
         const QRect screen = dialog->screen()->availableGeometry();
         EXPECT_EQ(dialog->width(), std::min(960, screen.width() - 48)) << code;

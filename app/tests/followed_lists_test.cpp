@@ -271,6 +271,7 @@ TEST_F(FollowedListTest, TheFirstRowsShowWhileTheWholeListIsRead) {
         std::promise<void> gate;
         std::shared_future<void> opened = gate.get_future().share();
         std::atomic<bool> wholeFails{k.wholeFailsOnce};
+        std::atomic<bool> wholeAsked{false};
         q.readFirst = [&, k] {
             if (k.firstFails)
                 throw DatabaseError(1, QStringLiteral("disk I/O error"));
@@ -283,6 +284,7 @@ TEST_F(FollowedListTest, TheFirstRowsShowWhileTheWholeListIsRead) {
         };
         auto readAll = q.readAll;
         q.readAll = [&, readAll] {
+            wholeAsked = true;
             opened.wait();
             if (wholeFails.exchange(false))
                 throw DatabaseError(1, QStringLiteral("disk I/O error"));
@@ -298,7 +300,10 @@ TEST_F(FollowedListTest, TheFirstRowsShowWhileTheWholeListIsRead) {
             EXPECT_EQ(namesOf(*list.model()), (QStringList{"bread", "milk"}));
             EXPECT_FALSE(list.isLoaded());
         } else {
-            QTest::qWait(50);
+            // The reads take turns on one connection: the whole read begun, the
+            // first one has answered, and its answer waits in the event queue.
+            ASSERT_TRUE(waitUntil([&] { return wholeAsked.load(); }));
+            pump();
             EXPECT_FALSE(list.hasRows());
             EXPECT_EQ(list.model()->size(), 0);
         }

@@ -153,8 +153,7 @@ TEST_F(FormTabOrderTest, TabFollowsTheLayoutThroughEveryFieldOfEachForm) {
             QWidget* form = openAt(QString::fromLatin1(route), BusinessType::supermarket,
                                    arabic ? QLocale(QLocale::Arabic) : QLocale(QLocale::English), 1280);
             ASSERT_NE(form, nullptr);
-            QTest::qWait(30);
-            settle();
+            waitForReads(); // the fields that come with the form's lists
             expectReadingOrder(walkTab(form), arabic);
             window.reset();
             settle();
@@ -173,8 +172,7 @@ TEST_F(FormTabOrderTest, AFormOpensWithTheCaretInItsFirstField) {
         ASSERT_NE(form, nullptr);
         form->window()->activateWindow();
         QApplication::setActiveWindow(form->window());
-        QTest::qWait(30);
-        settle();
+        waitForReads(); // the fields that come with the form's lists
         QWidget* first = nullptr;
         for (QWidget* stop : tabStopsInLayoutOrder(form))
             if (reachable(stop) && isField(stop) &&
@@ -229,8 +227,7 @@ TEST_F(FormTabOrderTest, WhatIsTypedWhileTabbingThroughTheProductFormIsSaved) {
 TEST_F(FormTabOrderTest, AnInvoiceLineFieldShowsOnlyWhatIsTyped) {
     QWidget* form = openAt(QStringLiteral("/invoices/new"), BusinessType::supermarket, QLocale(QLocale::Arabic), 1280);
     ASSERT_NE(form, nullptr);
-    QTest::qWait(30);
-    settle();
+    waitForReads(); // the lines' table comes with the form's lists
     bool checked = false;
     walkTab(form, [&](QWidget* w, int) {
         if (checked || w->objectName() != QStringLiteral("unitPriceField"))
@@ -326,8 +323,7 @@ TEST_F(FormTabOrderTest, TheSearchAndTheBulkEditStartOnTheirFirstFieldAndTabRead
             return search && QApplication::focusWidget();
         }));
         QWidget* field = search->findChild<QWidget*>(QStringLiteral("globalSearchField"));
-        QTest::qWait(30);
-        settle();
+        waitUntil([&] { return QApplication::focusWidget() == field; });
         EXPECT_EQ(QApplication::focusWidget(), field);
         // With the results shown under the field.
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Bul"));
@@ -347,9 +343,8 @@ TEST_F(FormTabOrderTest, TheSearchAndTheBulkEditStartOnTheirFirstFieldAndTabRead
         QWidget* bulk = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (bulk = window->findChild<QWidget*>(QStringLiteral("bulkEditProductsDialog"))) && bulk->isVisible(); }));
         QApplication::setActiveWindow(bulk);
-        QTest::qWait(30);
-        settle();
         QWidget* first = bulk->findChild<QWidget*>(QStringLiteral("bulkTickPrice"));
+        waitUntil([&] { return QApplication::focusWidget() == first; });
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget(), first) << QApplication::focusWidget()->objectName().toStdString();
         for (const char* box : {"bulkTickPrice", "bulkTickCategory", "bulkTickShelf", "bulkTickReorder", "bulkTickStatus"})

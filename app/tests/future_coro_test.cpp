@@ -4,8 +4,10 @@
 #include "cloud_test_support.h"
 #include "core/utils/future_coro.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPromise>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +71,11 @@ TEST(FutureCoroTest, AnObjectDestroyedWhileItsCoroutineWaitsIsNeverResumed) {
 
     source.addResult(1);
     source.finish();
-    QTest::qWait(20);
+    // A resumption would be posted as the source finishes: whatever is posted after it comes later.
+    bool delivered = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { delivered = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered; }));
     EXPECT_EQ(resumed, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "provider_test_support.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
@@ -165,10 +166,13 @@ TEST_F(GlobalSearchDialogTest, TwoQuickLettersRunOneSearchAfterThePause) {
     EXPECT_TRUE(field()->hasFocus());
     EXPECT_EQ(areaShown(), QStringLiteral("globalSearchHelpLabel"));
     type(QStringLiteral("ab"));
-    QTest::qWait(GlobalSearchDialog::kDebounceMs - 60);
+    QElapsedTimer sinceLastKey;
+    sinceLastKey.start();
     EXPECT_TRUE(queries.isEmpty());
     waitForRuns(1);
-    QTest::qWait(GlobalSearchDialog::kDebounceMs + 50);
+    // Not before the pause (a timer may fire up to a twentieth of it early), however late after it.
+    EXPECT_GE(sinceLastKey.elapsed(), GlobalSearchDialog::kDebounceMs * 19 / 20);
+    QTest::qWait(GlobalSearchDialog::kDebounceMs + 50); // another pause, when a second search would run
     EXPECT_EQ(queries, QStringList{QStringLiteral("ab")});
     EXPECT_TRUE(dialog->isLoading());
     EXPECT_EQ(areaShown(), QStringLiteral("globalSearchResults"));
@@ -306,7 +310,7 @@ TEST_F(GlobalSearchDialogTest, WithoutResultsKeysDoNothingAndSpacesShowTheHelpLi
 TEST_F(GlobalSearchDialogTest, WithoutACompanyNothingIsSearchedAndNoResultsShows) {
     open({userTenantIdProvider.overrideWithValue(std::optional<QString>())});
     type(QStringLiteral("abc"));
-    QTest::qWait(GlobalSearchDialog::kDebounceMs + 100);
+    QTest::qWait(GlobalSearchDialog::kDebounceMs + 100); // past the pause; the area shows as the text changes
     EXPECT_TRUE(queries.isEmpty());
     EXPECT_FALSE(dialog->isLoading());
     EXPECT_EQ(areaShown(), QStringLiteral("globalSearchEmptyLabel"));

@@ -11,6 +11,7 @@
 #include "core/widgets/desktop_usb_scanner_dialog.h"
 #include "presentation/widgets/common/commit_number_field.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -132,11 +133,14 @@ TEST_F(ScannerDialogTest, ABurstOfKeysIsSubmittedOnce180msAfterTheLastTrimmed) {
     open();
     EXPECT_TRUE(field->hasFocus());
     QTest::keyClicks(field, QStringLiteral("  6281234567890 "));
-    QTest::qWait(DesktopUsbScannerDialog::kAutoSubmitMs - 100);
+    QElapsedTimer sinceLastKey;
+    sinceLastKey.start();
     EXPECT_FALSE(future.isFinished());
     ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 2000));
+    // Not before the pause (a timer may fire up to a twentieth of it early), however late after it.
+    EXPECT_GE(sinceLastKey.elapsed(), DesktopUsbScannerDialog::kAutoSubmitMs * 19 / 20);
     EXPECT_EQ(future.result(), std::optional<QString>(QStringLiteral("6281234567890")));
-    QTest::qWait(300);
+    QTest::qWait(300); // long past the pause: a second submission would have come; nothing is read from a job
     EXPECT_EQ(finished->count(), 1);
 }
 
@@ -146,7 +150,7 @@ TEST_F(ScannerDialogTest, ACodeFollowedByEnterClosesOnceWithTheCode) {
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(future.isFinished());
     EXPECT_EQ(future.result(), std::optional<QString>(QStringLiteral("ABC-123")));
-    QTest::qWait(DesktopUsbScannerDialog::kAutoSubmitMs + 120);
+    QTest::qWait(DesktopUsbScannerDialog::kAutoSubmitMs + 120); // past the pause its timer would end
     EXPECT_EQ(finished->count(), 1);
 }
 
@@ -155,6 +159,7 @@ TEST_F(ScannerDialogTest, OnlySpacesAndConfirmKeepTheDialogOpenAndCancelGivesNot
     QTest::keyClicks(field, QStringLiteral("   "));
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("usbScannerConfirmButton")),
                       Qt::LeftButton);
+    // Past the pause: spaces are not submitted then either.
     QTest::qWait(DesktopUsbScannerDialog::kAutoSubmitMs + 100);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(future.isFinished());
@@ -172,7 +177,7 @@ TEST_F(ScannerDialogTest, ConfirmSubmitsTheFieldAtOnce) {
                       Qt::LeftButton);
     ASSERT_TRUE(future.isFinished());
     EXPECT_EQ(future.result(), std::optional<QString>(QStringLiteral("555")));
-    QTest::qWait(DesktopUsbScannerDialog::kAutoSubmitMs + 100);
+    QTest::qWait(DesktopUsbScannerDialog::kAutoSubmitMs + 100); // past the pause its timer would end
     EXPECT_EQ(finished->count(), 1);
 }
 

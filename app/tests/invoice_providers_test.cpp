@@ -67,11 +67,11 @@ TEST_F(InvoiceProvidersTest, TheListFollowsASaleAndNotAnUnrelatedWrite) {
     EXPECT_EQ(row.contact->name, QStringLiteral("Amna"));
     ASSERT_TRUE(statsAre({.salesTotal = 100, .salesOutstanding = 100}));
 
-    QTest::qWait(100); // the list's last run for the other company's sale
+    drain(); // the list's last run for the other company's sale
     const int beforeUnrelated = published;
     database().setSetting(QStringLiteral("unrelated"), QStringLiteral("1"));
     ASSERT_TRUE(waitUntil([&] { return c().read(dataRevisionProvider).hasValue(); }));
-    QTest::qWait(50);
+    drain(); // every run the write sets off has answered
     EXPECT_EQ(published, beforeUnrelated);
 
     // 40 paid: the list shows the new status and the figures what is still owed.

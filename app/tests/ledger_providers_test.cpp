@@ -48,13 +48,13 @@ TEST_F(LedgerProvidersTest, AListFollowsWritesToItsTableAndNoOtherWrite) {
     const QString b = fx.account(QStringLiteral("4000"), QStringLiteral("revenue"));
     fx.entry(at(2025, 3, 1, 12), QStringLiteral("draft"), {{a, 5, 0}, {b, 0, 5}});
     ASSERT_TRUE(waitUntil([&] { return c().read(transactionsProvider).value().size() == 1; }));
-    pump();
+    drain(); // the list's last run for the entry's writes
     const int afterEntry = published;
 
     database().setSetting(QStringLiteral("unrelated"), QStringLiteral("1"));
     fx.account(QStringLiteral("1100"), QStringLiteral("asset"));
     ASSERT_TRUE(waitUntil([&] { return c().read(dataRevisionProvider).hasValue(); }));
-    QTest::qWait(50);
+    drain(); // every run the write sets off has answered
     EXPECT_EQ(published, afterEntry);
 
     EXPECT_EQ(settled(c(), draftTransactionsProvider).value().size(), 1u);

@@ -53,7 +53,7 @@ TEST_F(PartyProvidersTest, TheContactListFollowsContactWritesAndNoOthers) {
     contact(QStringLiteral("Elsewhere"), QStringLiteral("customer"), QStringLiteral("t2"));
     ASSERT_TRUE(waitUntil([&] { return c().read(contactsProvider).value().size() == 2; }));
     EXPECT_EQ(c().read(contactsProvider).value().front().name, QStringLiteral("Amna"));
-    QTest::qWait(100); // the list's last run for the other company's contact
+    drain(); // the list's last run for the other company's contact
     const int afterContacts = published;
 
     // A settings write moves the revision counter, and so the statistics, but not the list.
@@ -64,7 +64,7 @@ TEST_F(PartyProvidersTest, TheContactListFollowsContactWritesAndNoOthers) {
     }));
     database().setSetting(QStringLiteral("unrelated"), QStringLiteral("1"));
     ASSERT_TRUE(waitUntil([&] { return c().read(dataRevisionProvider).hasValue(); }));
-    QTest::qWait(50);
+    drain(); // every run the write sets off has answered
     EXPECT_EQ(published, afterContacts);
 }
 

@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tamvoria::test {
@@ -226,7 +227,10 @@ TEST_F(PdfDeliveryTest, AnActionChosenAsTheScreenGoesIsDropped) {
     ASSERT_TRUE(sheet);
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("printPdfButton")), Qt::LeftButton);
     screen.reset();
-    QTest::qWait(50);
+    // The turn the action would have run on has come: a zero timer started after it has fired.
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return turned; }));
     EXPECT_TRUE(platform.printCalls.empty());
 }
 
@@ -316,7 +320,7 @@ TEST_F(PdfDeliveryTest, PreviewsOpenedAndLeftQuicklyTakeDownTheViewThenTheDocume
                 ASSERT_TRUE(part);
                 QObject::connect(part, &QObject::destroyed, [&gone, name = part->objectName()] { gone << name; });
             }
-            QTest::qWait(wait * 3);
+            QTest::qWait(wait * 3); // left at another moment of the document's loading each time
             QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("previewBackButton")), Qt::LeftButton);
             ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
             // The document has no name of its own.
@@ -352,7 +356,9 @@ TEST_F(PdfDeliveryTest, ANarrowInvoicePreviewSettlesAtEveryHeight) {
         for (int height = 700; height <= 860; height += 3) {
             resizes.count = 0;
             page->resize(width, height);
-            QTest::qWait(5);
+            // Turns enough for an endless loop to resize the view a third time.
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
             ASSERT_LE(resizes.count, 2) << width << " x " << height;
         }
     }

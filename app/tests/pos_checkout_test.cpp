@@ -86,9 +86,7 @@ TEST_F(PosCheckoutTest, TheChangeDueShowsWithoutScrolling) {
         openHost(size);
         pos::CheckoutSheet* s = openCheckout();
         ASSERT_NE(s, nullptr);
-        type("amountField", QStringLiteral("500"));
-        QTest::qWait(20);
-        settle();
+        type("amountField", QStringLiteral("500")); // the change due follows each key as it is typed
         ASSERT_TRUE(visible("changeBox"));
         auto* scroll = s->findChild<QScrollArea*>(QStringLiteral("sheetScroll"));
         ASSERT_NE(scroll, nullptr);
@@ -137,7 +135,7 @@ TEST_F(PosCheckoutTest, AScanIntoTheAmountIsNoAmount) {
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("500"), Qt::NoModifier, 120);
-    QTest::qWait(120);
+    QTest::qWait(120); // a person's pause before Enter; the sheet's own state is read, no job's
     EXPECT_FALSE(visible("scanNotAdded"));
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(waitForSaleEnd());

@@ -370,14 +370,14 @@ TEST_F(CounterFocusTest, TypingAfterF2StaysInTheSearchWhileALookupEndsBehindIt) 
     hit(Qt::Key_F2);
     ASSERT_TRUE(search()->hasFocus());
     QApplication::setActiveWindow(nullptr);
-    QTest::qWait(PosScreen::kScannerDebounceMs + 60);
+    ASSERT_TRUE(waitUntil([&] { return counter()->lookupCount() == 1; }));
     drain();
     ASSERT_EQ(counter()->lookupCount(), 1);
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
     settle();
     typeText(QStringLiteral("Sug"));
-    QTest::qWait(PosScreen::kScannerDebounceMs + 60);
+    QTest::qWait(PosScreen::kScannerDebounceMs + 60); // past the pause, when a lookup would start
     drain();
     EXPECT_EQ(search()->text(), QStringLiteral("Sug"));
     EXPECT_TRUE(scanner()->text().isEmpty());

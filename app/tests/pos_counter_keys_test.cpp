@@ -34,7 +34,7 @@ TEST_F(CounterKeysTest, AScannerBurstIsLookedUpOnceAfterItsPauseOrAtOnceOnEnter)
     // Without Enter: nothing until 180 ms after the last character, then one lookup.
     scan(QStringLiteral("6001"), false);
     EXPECT_EQ(counter()->lookupCount(), 0);
-    QTest::qWait(200);
+    ASSERT_TRUE(waitUntil([&] { return counter()->lookupCount() == 1; }));
     drain();
     EXPECT_EQ(counter()->lookupCount(), 1);
     EXPECT_EQ(quantityOf(tea->id + u'|'), 1.0);
@@ -47,7 +47,7 @@ TEST_F(CounterKeysTest, AScannerBurstIsLookedUpOnceAfterItsPauseOrAtOnceOnEnter)
     scan(QStringLiteral("6002"));
     EXPECT_EQ(counter()->lookupCount(), 2);
     EXPECT_TRUE(scanner()->text().isEmpty()); // emptied before the lookup answers
-    QTest::qWait(250);
+    QTest::qWait(250); // past the pause, when a second lookup would start; drain() then waits for the first
     drain();
     EXPECT_EQ(counter()->lookupCount(), 2);
     EXPECT_EQ(quantityOf(sugar->id + u'|'), 1.0);
@@ -195,7 +195,7 @@ TEST_F(CounterKeysTest, WhiteSpaceIsNeverLookedUpAndKeepsTheScannerBusy) {
     cart().addProduct(tea);
     settle();
     QTest::keyClicks(scanner(), QStringLiteral("  "));
-    QTest::qWait(220);
+    QTest::qWait(220); // past the pause, when a lookup would start; what is read after waits for none
     drain();
     EXPECT_EQ(counter()->lookupCount(), 0);
     EXPECT_EQ(scanner()->text(), QStringLiteral("  "));
@@ -282,8 +282,7 @@ TEST_F(CounterKeysTest, ArrowsFollowTheReadingDirectionAndStayInsideTheGrid) {
         EXPECT_EQ(products()->selectedIndex(), n - 1 - columns);
         // The selected card is scrolled into view after its animation.
         press(Qt::Key_Down);
-        QTest::qWait(pos::ProductGridView::kScrollMs + 60);
-        EXPECT_TRUE(grid()->viewport()->rect().contains(grid()->cardRect(n - 1)));
+        EXPECT_TRUE(waitUntil([&] { return grid()->viewport()->rect().contains(grid()->cardRect(n - 1)); }));
         window.reset();
         settle();
     }
@@ -601,9 +600,7 @@ TEST_F(CounterKeysTest, ACounterBesideTheActivePaneLeavesTheKeysAlone) {
     QApplication::setActiveWindow(nullptr);
     settle();
     QApplication::setActiveWindow(window.get());
-    settle();
-    QTest::qWait(20);
-    settle();
+    settle(); // the counter answers an activation on the next turn
     EXPECT_FALSE(scanner()->hasFocus());
     EXPECT_EQ(QApplication::focusWidget(), front);
 

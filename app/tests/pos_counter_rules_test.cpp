@@ -244,7 +244,7 @@ TEST_F(ProductPicturesTest, OnlyWebAddressesAreEverFetched) {
     pos::ProductPictures pictures;
     const QString local = QUrl::fromLocalFile(file).toString();
     EXPECT_EQ(pictures.picture(local), nullptr);
-    QTest::qWait(50);
+    // Decided as it is asked: a fetch started would read as loading at once.
     EXPECT_EQ(pictures.state(local), pos::ProductPictures::State::notFetchable);
     EXPECT_EQ(pictures.picture(local), nullptr);
 }

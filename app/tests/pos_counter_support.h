@@ -47,9 +47,8 @@ class CounterTest : public PosTest {
             waitUntil([&] { return counter() && products()->state() != pos::ProductPanel::State::loading; }));
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
-        settle();
-        QTest::qWait(20);
-        settle();
+        ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
+        settle(); // the counter takes the keys on the turn after it is shown and activated
     }
 
     // The counter's three layouts: a wide window's, a phone's width, and the

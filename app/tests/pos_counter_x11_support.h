@@ -8,6 +8,7 @@
 #include "pos_counter_support.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -50,6 +51,23 @@ class CounterOnX11 : public CounterTest {
             QWidget* w = QApplication::focusWidget();
             return w && w->objectName() == QString::fromLatin1(name);
         });
+    }
+    // Every event the X server sent before now has come through: a Shift
+    // pressed and let go after them is waited for, as they arrive in order.
+    bool xEventsDelivered() {
+        struct ShiftSeen : QObject {
+            bool seen = false;
+            bool eventFilter(QObject*, QEvent* e) override {
+                seen = seen || (e->type() == QEvent::KeyRelease &&
+                                static_cast<QKeyEvent*>(e)->key() == Qt::Key_Shift);
+                return false;
+            }
+        } filter;
+        qApp->installEventFilter(&filter);
+        const bool seen = key(QStringLiteral("shift")) && waitUntil([&] { return filter.seen; });
+        qApp->removeEventFilter(&filter);
+        settle();
+        return seen;
     }
     bool backAtTheCounter() {
         return waitUntil(

@@ -147,9 +147,8 @@ TEST_F(CounterX11Test, TheMenuKeyOpensOneSheetOfTheLastLinesOptions) {
         SCOPED_TRACE(keys);
         ASSERT_TRUE(key(QString::fromLatin1(keys)));
         ASSERT_TRUE(inFront("itemOptionsSheet"));
-        // Whatever the window system sends after the key has arrived by now.
-        QTest::qWait(200);
-        settle();
+        // Whatever the window system sends after the key has arrived.
+        ASSERT_TRUE(xEventsDelivered());
         int dialogs = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
             dialogs += w->isVisible() && qobject_cast<QDialog*>(w) != nullptr;

@@ -153,8 +153,7 @@ TEST_F(MoneyLookTest, TheShiftCloseTheHistoryAndTheDetailsSheet) {
             return invoices && invoices->openDetailsSheet() &&
                    invoices->openDetailsSheet()->findChild<QWidget*>(QStringLiteral("invoiceDetailsTotal"));
         }));
-        QTest::qWait(50);
-        settle();
+        waitForReads();
         InvoiceDetailsSheet* details = invoices->openDetailsSheet();
         expectWhole(details->host(), QStringLiteral("money_details_") + suffix);
         if (details->host()->isWindow())
@@ -174,8 +173,7 @@ TEST_F(MoneyLookTest, TheShiftCloseTheHistoryAndTheDetailsSheet) {
             InvoiceDetailsSheet* beside = invoices->openDetails(discounted, invoices->isDesktop());
             ASSERT_TRUE(waitUntil(
                 [&] { return beside->findChild<QWidget*>(QStringLiteral("invoiceDetailsTotal")) != nullptr; }));
-            QTest::qWait(50);
-            settle();
+            waitForReads();
             expectNothingClipped(QStringLiteral("money_split_") + suffix);
             shootWith(beside->host(), QStringLiteral("money_split_") + suffix);
         }

@@ -143,8 +143,7 @@ TEST_F(ShiftSheetTest, WithoutACompanyTheSheetKeepsLoading) {
     container.reset();
     make({userTenantIdProvider.overrideWithValue(std::optional<QString>())});
     ShiftSheet* sheet = openSheet();
-    QTest::qWait(100);
-    settle();
+    drain(); // every read asked has answered, and it still loads
     EXPECT_EQ(sheet->view(), ShiftSheet::View::loading);
     sheet->startShift();
     settle();

@@ -73,8 +73,7 @@ TEST_F(ProductFormChoicesTest, TheFormShowsOneTitleAndOneSaveAtEveryWidth) {
     }();
     // Titles and save buttons a person sees in the window around the form.
     const auto expectOneTitleAndOneSave = [&](const QString& title) {
-        QTest::qWait(20);
-        settle();
+        waitForReads(); // the form laid out again for the width, its lists in
         int titles = 0, saves = 0;
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!w->isVisible())
@@ -144,8 +143,7 @@ TEST_F(ProductFormChoicesTest, TheListsSearchFindsAProductByAUnitsOwnBarcode) {
     auto* search = named<QLineEdit>(QStringLiteral("productsSearchField"));
     search->clear();
     QTest::keyClicks(search, QStringLiteral("7099"));
-    QTest::qWait(50);
-    settle();
+    waitForReads(); // the lookup of the code among the packs' barcodes has answered
     EXPECT_TRUE(list->shownProducts().empty());
 }
 

@@ -146,6 +146,7 @@ TEST_F(ProductListTest, TheFiguresCountEveryProductAndTheStockValueIsInTheCompan
         return named<QLabel>(QString::fromLatin1(name) + QStringLiteral("Text"))->text();
     };
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("figureStockValue")); }));
+    waitForReads(); // the company's currency comes with a read of its own
     EXPECT_EQ(figure("figureProducts"), QStringLiteral("الأصناف: <b>3</b>"));
     EXPECT_EQ(figure("figureServices"), QStringLiteral("الخدمات: <b>1</b>"));
     EXPECT_EQ(figure("figureActive"), QStringLiteral("نشط: <b>3</b>"));

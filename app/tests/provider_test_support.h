@@ -17,10 +17,13 @@
 #include "providers/providers.h"
 #include "ui_thread_check.h"
 
+#include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tamvoria::test {
 
@@ -33,6 +36,13 @@ inline void pump(int turns = 3) {
 // Turns the event loop until pred() holds (database jobs run on their worker).
 template <class Pred> bool waitUntil(Pred pred, int timeoutMs = 5000) {
     return QTest::qWaitFor(pred, timeoutMs);
+}
+
+// Whether an animation under `root` (a page fading in, bars growing) still runs.
+inline bool animating(const QObject* root) {
+    const auto all = root->findChildren<QAbstractAnimation*>();
+    return std::any_of(all.begin(), all.end(),
+                       [](const QAbstractAnimation* a) { return a->state() == QAbstractAnimation::Running; });
 }
 
 // Waits until read() gives `expected`. A transient message (the snack bar)

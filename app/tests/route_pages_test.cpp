@@ -207,7 +207,8 @@ TEST_F(GuardScreensLookTest, TheSetupWizard) {
         QTest::mouseClick(find<QPushButton>("setupNextButton"), Qt::LeftButton);
         find<QAbstractButton>("pinSwitch")->setChecked(true);
         find<QLineEdit>("setupPinField")->setText(QStringLiteral("12"));
-        QTest::qWait(350); // the page has faded in
+        // The page has faded in.
+        EXPECT_TRUE(waitUntil([&] { return !animating(window->guard().guardScreen()); }));
         settle();
         // The bottom row's end is on the left in Arabic, "ابدأ العمل" there.
         EXPECT_EQ(rightOf(find("setupNextButton"), find("setupPreviousButton")), !arabic);

@@ -311,8 +311,7 @@ TEST_F(SettingsBlockingTest, TheDialogStaysUpAndPaintedWhileTheWorkRunsThenClose
     QWidget* spinner = d->findChild<BusySpinner*>();
     ASSERT_NE(spinner, nullptr);
     spinner->installEventFilter(&counter);
-    QTest::qWait(200);
-    EXPECT_GE(counter.paints, 3);
+    EXPECT_TRUE(waitUntil([&] { return counter.paints >= 3; })) << counter.paints;
     // Nothing but the end of the work closes it.
     QTest::keyClick(d, Qt::Key_Escape);
     d->close();

@@ -255,7 +255,8 @@ TEST_F(SetupWizardTest, EveryStepFollowsTheLanguageChosenOnItsFirstPage) {
         const QStringList found = arabicTextsShown(wizard.get(), {});
         EXPECT_TRUE(found.isEmpty()) << scene.toStdString() << ":\n" << found.join(u'\n').toStdString();
         EXPECT_EQ(wizard->layoutDirection(), Qt::LeftToRight) << scene.toStdString();
-        QTest::qWait(350); // the page's fade-in, before its picture
+        // The page's fade-in ends before its picture.
+        EXPECT_TRUE(waitUntil([&] { return !animating(wizard.get()); }));
         saveScreenshot(wizard.get(), QStringLiteral("english_setup_") + scene);
     };
     // A new installation starts in Arabic.

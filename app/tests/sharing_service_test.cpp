@@ -279,7 +279,7 @@ TEST_F(SharingServiceTest, TheChoiceSheetRendersInBothDirections) {
         sheet.setLayoutDirection(direction);
         sheet.resize(380, 150);
         sheet.show();
-        QTest::qWait(20);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
         const QImage image = sheet.grab().toImage();
         EXPECT_FALSE(image.isNull());
         EXPECT_TRUE(
@@ -293,7 +293,7 @@ TEST_F(SharingServiceTest, TheChoiceSheetsRowsHoldTheirTwoLinesUnderTheTheme) {
     AppTheme::apply(AppTheme::light(AppTheme::defaultAccent()));
     ShareOptionsSheet sheet(QStringLiteral("0912345678"), nullptr, QLocale(QLocale::English));
     sheet.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet)); // laid out as shown
     for (const char* name : {"shareWhatsAppRow", "shareOtherAppRow"}) {
         auto* row = sheet.findChild<QPushButton*>(QString::fromLatin1(name));
         ASSERT_NE(row, nullptr) << name;

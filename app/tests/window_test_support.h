@@ -5,6 +5,9 @@
 // under the build folder for a person to look at.
 #pragma once
 
+#include "core/models/followed_list.h"
+#include "core/models/paged_list.h"
+#include "core/models/windowed_list.h"
 #include "core/providers/app_appearance_provider.h"
 #include "core/providers/locale_provider.h"
 #include "main/quorvane_app.h"
@@ -33,6 +36,31 @@ namespace tamvoria::test {
 inline int slowRunFactor() {
     static const int factor = std::max(1, qEnvironmentVariableIntValue("TAMVORIA_TEST_WAIT_FACTOR"));
     return factor;
+}
+
+// The lists of the shown windows' screens that have not yet read their rows or
+// still read (named by their class and their holder); empty once every one
+// holds what it was asked for.
+inline QStringList listsStillReading() {
+    QStringList out;
+    const auto name = [](const QObject* list) {
+        const QObject* holder = list->parent();
+        return QString::fromLatin1(list->metaObject()->className()) + QStringLiteral(" of ") +
+               (holder ? holder->objectName() : QStringLiteral("nothing"));
+    };
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QObject* o : top->findChildren<QObject*>()) {
+            if (auto* f = qobject_cast<FollowedListBase*>(o); f && (!f->isLoaded() || f->isReading()))
+                out << name(o);
+            else if (auto* p = qobject_cast<PagedListBase*>(o); p && (!p->isLoaded() || p->isReading()))
+                out << name(o);
+            else if (auto* w = qobject_cast<WindowedListBase*>(o); w && (!w->isLoaded() || w->isReading()))
+                out << name(o);
+        }
+    }
+    return out;
 }
 
 class WindowTest : public ContainerTest {
@@ -100,10 +128,19 @@ class WindowTest : public ContainerTest {
     // focus (a shortcut that needs the focus inside its page is tried honestly).
     void pressInActiveWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
         settle();
-        QTest::qWait(20);
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
         QTest::keyClick(target, key, modifiers);
+        settle();
+    }
+    // Until the screens' reads are in: what is queued on the database and the
+    // answers, then every list of the shown windows loaded with no read left.
+    void waitForReads() {
+        drain();
+        QStringList reading;
+        EXPECT_TRUE(waitUntil([&] { return (reading = listsStillReading()).isEmpty(); }))
+            << "still reading: " << reading.join(QStringLiteral(", ")).toStdString();
         settle();
     }
     bool waitForView(GuardView view, int timeoutMs = 5000) {

@@ -42,9 +42,7 @@ class BooksScreenshots : public BooksScreenFixture {
     void scene(const QString& location, const char* screen, const Look& look, const QString& name,
                QSize size = QSize(1280, 800)) {
         openAt(location, screen, look.locale, look.theme, size);
-        settle();
-        QTest::qWait(50);
-        settle();
+        waitForReads();
         shoot(name + u'_' + QString::fromLatin1(look.name));
         expectNothingClipped(name);
     }

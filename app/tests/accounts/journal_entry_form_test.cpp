@@ -21,6 +21,12 @@ namespace {
 
 class JournalEntryForm : public BooksScreenFixture {
   protected:
+    // The new entry's form, once its accounts are read and its lines made from them.
+    void openForm(QSize size = QSize(1280, 800)) {
+        openAt(QStringLiteral("/transactions/new"), "transactionFormScreen", QLocale(QLocale::Arabic),
+               AppThemePreference::light, size);
+        waitForReads();
+    }
     TransactionFormScreen* form() const {
         return static_cast<TransactionFormScreen*>(current("transactionFormScreen"));
     }
@@ -99,7 +105,7 @@ TEST_F(JournalEntryForm, BalanceCasesShowTheirTotalsAndStoreTheirLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        openAt(QStringLiteral("/transactions/new"), "transactionFormScreen");
+        openForm();
         for (size_t i = 2; i < c.amounts.size(); ++i)
             addLine();
         const QString accounts[] = {cash, capital, rent};
@@ -149,7 +155,7 @@ TEST_F(JournalEntryForm, BalanceCasesShowTheirTotalsAndStoreTheirLines) {
 
 TEST_F(JournalEntryForm, EachLineTakesOneSideAndTheChecksStopASave) {
     seedChart();
-    openAt(QStringLiteral("/transactions/new"), "transactionFormScreen");
+    openForm();
     // Typing a debit locks the credit; clearing it unlocks it again.
     type(0, "debitField", QStringLiteral("20"));
     EXPECT_FALSE(enabled(0, "creditField"));
@@ -204,7 +210,7 @@ TEST_F(JournalEntryForm, EachLineTakesOneSideAndTheChecksStopASave) {
 // digits are dropped, in either side and either numeral set.
 TEST_F(JournalEntryForm, TheAmountFieldsTakeNoLetters) {
     seedChart();
-    openAt(QStringLiteral("/transactions/new"), "transactionFormScreen");
+    openForm();
     const struct {
         const char* field;
         const char* typed;
@@ -232,8 +238,7 @@ TEST_F(JournalEntryForm, TheAmountFieldsTakeNoLetters) {
 
 TEST_F(JournalEntryForm, AnErrorShownBelowTheFoldIsScrolledTo) {
     seedChart();
-    openAt(QStringLiteral("/transactions/new"), "transactionFormScreen", QLocale(QLocale::Arabic),
-           AppThemePreference::light, QSize(420, 560));
+    openForm(QSize(420, 560));
     chooseAccount(0, rent);
     chooseAccount(1, cash);
     type(0, "debitField", QStringLiteral("25"));
@@ -255,7 +260,7 @@ TEST_F(JournalEntryForm, APostRefusedByAClosedMonthLeavesNothingAndTheNextSaveMa
     seedChart();
     const QString march = closeMonth(QStringLiteral("March"), QDate(2025, 3, 1), QDate(2025, 3, 31));
     const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM transactions"));
-    openAt(QStringLiteral("/transactions/new"), "transactionFormScreen");
+    openForm();
     chooseAccount(0, rent);
     chooseAccount(1, cash);
     type(0, "debitField", QStringLiteral("300"));
@@ -283,8 +288,7 @@ TEST_F(JournalEntryForm, APostRefusedByAClosedMonthLeavesNothingAndTheNextSaveMa
 // keyboard goes on in it), and saved and posted by Enter on the button.
 TEST_F(JournalEntryForm, AnEntryIsMadeByTheKeyboardAlone) {
     seedChart();
-    openAt(QStringLiteral("/transactions/new"), "transactionFormScreen", QLocale(QLocale::Arabic),
-           AppThemePreference::light, QSize(1440, 900));
+    openForm(QSize(1440, 900));
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
     settle();
@@ -352,7 +356,7 @@ TEST_F(JournalEntryForm, AnEntryIsMadeByTheKeyboardAlone) {
 // form, in the line that took its place, not lost with the button.
 TEST_F(JournalEntryForm, ALineRemovedByTheKeyboardLeavesTheFocusInTheForm) {
     seedChart();
-    openAt(QStringLiteral("/transactions/new"), "transactionFormScreen");
+    openForm();
     QApplication::setActiveWindow(window.get());
     addLine();
     addLine();

@@ -53,12 +53,10 @@ class ContactsScreenshots : public ContactsFixture {
                     SCOPED_TRACE(scene.toStdString());
                     openAt(location, locale, width, theme);
                     ASSERT_TRUE(waitUntil([&] { return screen<QWidget>(ready) && screen<QWidget>(ready)->isVisible(); }));
-                    QTest::qWait(80);
-                    settle();
+                    waitForReads();
                     if (then) {
                         then();
-                        QTest::qWait(150);
-                        settle();
+                        waitForReads(); // what the dialog reads once shown
                         shootTopDialog(scene);
                     } else {
                         expectNothingClipped(scene);

@@ -139,7 +139,7 @@ TEST(ChartWidgetsTest, HoveringABarShowsItsTooltip) {
     card.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
     GroupedBarChart* chart = card.chart();
-    QTest::qWait(GroupedBarChart::kAnimationMs + 50);
+    ASSERT_TRUE(waitUntil([&] { return !animating(chart); }));
     const BarChartLayout layout = chart->currentLayout();
     const QPoint onRevenue = layout.bars[0][0].center().toPoint();
     // On a real window system each move of the pointer arrives as an event of its own.

@@ -41,8 +41,8 @@ TEST_F(DashboardMoneyLookTest, EveryFigureReadsInTheMoneyFormOfTheLanguage) {
         openDashboard(look.locale);
         // Tall enough for the latest entries below the cards and charts.
         window->resize(look.width, look.width > 1000 ? 1750 : 1800);
+        ASSERT_TRUE(waitUntil([&] { return !animating(screen()); }));
         settle();
-        QTest::qWait(GroupedBarChart::kAnimationMs + 50);
         const QString& symbol = look.symbol;
         const QRegularExpression form(QStringLiteral("^[+-]?") + endsInMoney(symbol).pattern());
         const auto expectMoney = [&](QLabel* label, const QString& what) {

@@ -117,7 +117,8 @@ TEST_F(DashboardScreenTest, TheFiveFlagsSwitchTheSectionsInBothArrangements) {
 
     // The narrow arrangement follows the same flags; the quick-add button appears.
     window->resize(420, 860);
-    settle();
+    // The body shows again once the figures the writes above read again are in.
+    waitForReads();
     EXPECT_EQ(screen()->isDesktopLayout(), false);
     EXPECT_TRUE(shown("quickAddFab"));
     EXPECT_TRUE(shown("dashboardFabRoom"));
@@ -237,7 +238,7 @@ TEST_F(DashboardScreenTest, HoveringTheChartShowsItsTooltipAndRepaintsNothingEls
     openDashboard(QLocale(QLocale::English));
     auto* chart = screen()->findChild<GroupedBarChart*>(QStringLiteral("revenueBarChart"));
     ASSERT_NE(chart, nullptr);
-    QTest::qWait(GroupedBarChart::kAnimationMs + 50);
+    ASSERT_TRUE(waitUntil([&] { return !animating(screen()); }));
     screen()->scrollArea()->ensureWidgetVisible(chart);
     settle();
     struct PaintCounter : QObject {
@@ -406,7 +407,7 @@ TEST_F(DashboardScreenTest, TheQuickActionKeysWorkAtEveryWidth) {
             window->resize(width, 860);
             settle();
             ASSERT_TRUE(waitUntil([&] { return screen()->isDesktopLayout() == (width > 1200); }));
-            settle();
+            waitForReads(); // the actions offered follow what the profile and the settings allow, read apart
             QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
             QTest::keyClick(target, k.key, Qt::ControlModifier);
             settle();
@@ -504,8 +505,8 @@ TEST_F(DashboardScreenTest, Screenshots) {
         window.reset();
         openDashboard(s.locale, s.theme);
         window->resize(s.size);
+        ASSERT_TRUE(waitUntil([&] { return !animating(screen()); }));
         settle();
-        QTest::qWait(GroupedBarChart::kAnimationMs + 50);
         // Everything fits the width: nothing to scroll sideways.
         EXPECT_EQ(screen()->scrollArea()->horizontalScrollBar()->maximum(), 0) << s.scene;
         // Western digits whatever the language.

@@ -69,8 +69,7 @@ class EmployeeScreenshotsTest : public WindowTest {
                    !page->findChild<QWidget*>(QStringLiteral("loadingView"), Qt::FindChildrenRecursively)
                         ->isVisible();
         });
-        QTest::qWait(50);
-        settle();
+        waitForReads();
     }
     QWidget* page() const { return window->router().currentPage(); }
 

@@ -416,8 +416,7 @@ TEST_F(InvoiceDetailsTest, TheReturnDialogShowsItsWholeContentAndFitsItsWindow) 
         ASSERT_TRUE(
             waitUntil([&] { return (dialog = shown(QStringLiteral("salesReturnDialog"))) != nullptr; }));
         ASSERT_TRUE(waitUntil([&] { return dialog->findChildren<QWidget*>(QStringLiteral("returnAll")).size() == 7; }));
-        QTest::qWait(50);
-        settle();
+        drain(); // the rest of what the dialog reads, and its layout after it
         saveScreenshot(dialog, QStringLiteral("sales_return_dialog_%1").arg(size.width));
         const QRect window(host->window()->mapToGlobal(QPoint(0, 0)), host->window()->size());
         EXPECT_TRUE(window.contains(dialog->frameGeometry()))

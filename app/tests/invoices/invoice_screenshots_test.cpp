@@ -6,6 +6,7 @@
 // light and dark, at desktop and phone widths.
 #include "invoices/invoice_window_fixture.h"
 #include "presentation/screens/invoices/invoice_details_sheet.h"
+#include "presentation/widgets/common/swipe_pages.h"
 #include "providers/invoice_providers.h"
 #include "services/invoice_service.h"
 
@@ -106,7 +107,9 @@ TEST_F(InvoiceScreenshotsTest, Screenshots) {
             for (int page = 1; page < 3; ++page) {
                 screen->setTab(page);
                 waitUntil([&] { return screen->list()->isLoaded() && !screen->list()->isReading(); });
-                QTest::qWait(300); // the pages slide
+                auto* pages = screen->findChild<SwipePages*>();
+                ASSERT_TRUE(pages);
+                EXPECT_TRUE(waitUntil([&] { return !pages->isMoving(); })); // the pages slide
                 settle();
                 shoot(QStringLiteral("invoices_list_page%1_").arg(page) + suffix);
             }
@@ -118,8 +121,7 @@ TEST_F(InvoiceScreenshotsTest, Screenshots) {
                     return details->findChild<QWidget*>(QStringLiteral("reversePaymentButton")) != nullptr ||
                            name == u"purchase";
                 });
-            QTest::qWait(50);
-            settle();
+            waitForReads();
             const QString scene = QStringLiteral("invoice_details_") + name + u'_' + suffix;
             saveScreenshot(details->host(), scene);
             if (name == u"insured")

@@ -21,14 +21,10 @@ class InvoiceWindowTest : public WindowTest {
                 {.tenantId = QStringLiteral("t1"), .name = name, .contactType = type, .phone = phone});
     }
 
-    // Routes there; on the invoices list, until its list is read.
+    // Routes there, until the screen's reads (the invoices list's among them) are in.
     void go(const QString& location) {
         window->router().go(location);
-        settle();
-        if (auto* screen = window->findChild<InvoicesScreen*>())
-            waitUntil([&] { return screen->list()->isLoaded() && !screen->list()->isReading(); });
-        QTest::qWait(50);
-        settle();
+        waitForReads();
     }
 
     // A new window in this look on its routed screens, at `size`; false when they did not come.

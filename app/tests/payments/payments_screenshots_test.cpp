@@ -57,8 +57,7 @@ TEST_F(PaymentsScreenshotsTest, Screenshots) {
         go(QStringLiteral("/insurance-claims"));
         ASSERT_EQ(window->findChild<QWidget*>(QStringLiteral("routePendingPage")), nullptr);
         waitUntil([&] { return c().read(insuranceClaimsSummaryProvider).hasValue(); });
-        QTest::qWait(50);
-        settle();
+        waitForReads();
         shoot(QStringLiteral("insurance_claims_") + suffix);
         expectNothingClipped(QStringLiteral("insurance_claims_") + suffix);
 

@@ -12,8 +12,12 @@
 #include <QComboBox>
 #include <QConcatenateTablesProxyModel>
 #include <QListView>
+#include <QScopeGuard>
 #include <QSemaphore>
+#include <QThread>
 #include <QToolButton>
+
+#include <atomic>
 
 namespace tamvoria::test {
 namespace audit_log_tests {
@@ -124,7 +128,10 @@ class AuditLogTest : public ReportsWindowTest {
     }
     AuditLogScreen* audit() const { return screen<AuditLogScreen>(); }
     bool settledLoad() {
-        return waitUntil([&] { return audit() && !audit()->isLoading() && audit()->loadedCount() > 0; });
+        const bool rows =
+            waitUntil([&] { return audit() && !audit()->isLoading() && audit()->loadedCount() > 0; });
+        waitForReads(); // the names of who did what come with a read of their own
+        return rows;
     }
     QStringList descriptions() const {
         QStringList list;
@@ -255,11 +262,23 @@ TEST_F(AuditLogTest, APageOvertakenByAFilterChangeNeverJoinsTheList) {
     seed(120);
     openAt(QStringLiteral("/settings/audit-log"));
     ASSERT_TRUE(settledLoad());
-    QSemaphore release;
-    QFuture<void> held = c().read(databaseProvider).run([&release] { release.acquire(); });
+    // The pages are read on the reading connection: held there, once the hold
+    // has begun, the second page of every row waits behind it.
+    QSemaphore holding;
+    std::atomic<bool> release = false;
+    QFuture<void> held = c().read(databaseProvider).runRead([&] {
+        holding.release();
+        while (!release)
+            QThread::msleep(1);
+    });
+    const auto letGo = qScopeGuard([&] {
+        release = true;
+        held.waitForFinished();
+    });
+    ASSERT_TRUE(waitUntil([&] { return holding.available() > 0; }));
     click(loadMore());         // the second page of every row waits behind the hold
     choose("entityFilter", 2); // then contacts only
-    release.release();
+    release = true;
     ASSERT_TRUE(waitUntil([&] { return !audit()->isLoading() && audit()->loadedCount() == 40; }))
         << audit()->loadedCount();
     settle();

@@ -45,7 +45,8 @@ TEST_F(ProductsSelectionTest, LongPressTapEscapeSelectAllAndEditQuantities) {
 
     // A long press selects the card and does not open it.
     QTest::mousePress(cards->viewport(), Qt::LeftButton, {}, cardCentre(0));
-    QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 100);
+    // Held until the press has been long enough to select the card.
+    EXPECT_TRUE(waitUntil([&] { return selectedNames(screen) == QStringList{QStringLiteral("Rice")}; }));
     QTest::mouseRelease(cards->viewport(), Qt::LeftButton, {}, cardCentre(0));
     settle();
     EXPECT_EQ(selectedNames(screen), QStringList{QStringLiteral("Rice")});

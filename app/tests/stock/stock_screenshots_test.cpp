@@ -45,11 +45,10 @@ class StockScreenshots : public StockScreensTest {
                  AppThemePreference theme = AppThemePreference::light) {
         QWidget* screen = openAt(location, BusinessType::general, locale, width, theme);
         ASSERT_TRUE(screen) << scene.toStdString();
-        QTest::qWait(150);
-        settle();
+        waitForReads();
         if (before)
             before(screen);
-        settle();
+        waitForReads(); // what the tab or the dialog opened reads
         shoot(scene);
         window.reset();
         settle();
@@ -71,7 +70,6 @@ TEST_F(StockScreenshots, TheStockScreensInBothLanguages) {
                 QStringLiteral("stock_product_card") + lang, [](QWidget* screen) {
                     if (auto* tabs = screen->findChild<QTabWidget*>())
                         tabs->setCurrentIndex(1);
-                    QTest::qWait(200);
                 });
         shootAt(QStringLiteral("/products/") + rice.id, locale, 420,
                 QStringLiteral("stock_product_phone") + lang);
@@ -80,7 +78,7 @@ TEST_F(StockScreenshots, TheStockScreensInBothLanguages) {
                     // The dialog is a window of its own: it is shot apart.
                     QWidget* dialog =
                         showStockMovementDialog(window.get(), c(), locale, rice, QStringLiteral("out"));
-                    settle();
+                    waitForReads();
                     const QString file = QStringLiteral(QUORVANE_SCREENSHOT_DIR "/stock_dialog_alone") +
                                          lang + QStringLiteral(".png");
                     EXPECT_TRUE(dialog->grab().toImage().save(file));
@@ -103,7 +101,6 @@ TEST_F(StockScreenshots, TheStockScreensDarkAndAtPhoneWidth) {
     const auto cardTab = [](QWidget* screen) {
         if (auto* tabs = screen->findChild<QTabWidget*>())
             tabs->setCurrentIndex(1);
-        QTest::qWait(200);
     };
     const auto dark = AppThemePreference::dark;
     const auto light = AppThemePreference::light;

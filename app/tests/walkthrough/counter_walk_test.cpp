@@ -45,8 +45,7 @@ TEST_F(CounterWalkTest, Screenshots) {
         ASSERT_NE(amount, nullptr);
         amount->selectAll();
         QTest::keyClicks(amount, QStringLiteral("20000"));
-        QTest::qWait(20);
-        settle();
+        settle(); // the change due follows each key as it is typed
         shootWith(sheet, QStringLiteral("walk_checkout_720_") + QString::fromLatin1(lang));
         static_cast<QDialog*>(sheet)->reject();
         cart().clearCart();

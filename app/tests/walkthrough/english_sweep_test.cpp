@@ -253,9 +253,7 @@ class EnglishSweepTest : public StockScreensTest {
     }
     void go(const QString& location) {
         window->router().go(location);
-        settle();
-        QTest::qWait(120);
-        settle();
+        waitForReads();
     }
     // The Arabic texts of the window and of every other window shown.
     QStringList arabicShown() {
@@ -413,10 +411,9 @@ TEST_F(EnglishSweepTest, TheStockCardAndStockDialogShowNoArabicInterfaceText) {
     for (const auto& scene : scenes) {
         QWidget* screen = openAt(detail, BusinessType::pharmacy, QLocale(QLocale::English), scene.width);
         ASSERT_TRUE(screen);
-        QTest::qWait(100);
-        settle();
+        waitForReads();
         scene.before(screen);
-        settle();
+        waitForReads(); // the card's or the dialog's rows
         expectEnglish(QStringLiteral("stock scene ") + QString::number(n++));
         closeDialogs();
         window.reset();
@@ -535,8 +532,7 @@ TEST_F(EnglishSweepTest, TheScreensMainDialogsShowNoArabicInterfaceText) {
         const QString where = scene.location + QStringLiteral(" ") + QString::fromLatin1(scene.button) +
                               QStringLiteral(" ") + QString::fromLatin1(scene.dialog);
         QWidget* dialog = *scene.dialog ? waitShown(scene.dialog) : nullptr;
-        QTest::qWait(100);
-        settle();
+        waitForReads();
         expectEnglish(where);
         if (dialog) {
             EXPECT_EQ(dialog->layoutDirection(), Qt::LeftToRight) << where.toStdString();
@@ -562,9 +558,7 @@ TEST_F(EnglishSweepTest, SettingsSectionsAndProfilePickerShowNoArabicInterfaceTe
               SettingsSection::profiles, SettingsSection::cloud, SettingsSection::about,
               SettingsSection::account}) {
             settings->selectSection(section);
-            settle();
-            QTest::qWait(80);
-            settle();
+            waitForReads();
             expectEnglish(QStringLiteral("settings ") + settingsSectionKey(section) + QStringLiteral(" at ") +
                           QString::number(width));
             closeDialogs();
@@ -674,8 +668,7 @@ TEST_F(EnglishSweepTest, TheMessagesOfAReturnAReversalAndACorrectionAreEnglish) 
     // The correction's draft opens for editing, in English too.
     ASSERT_TRUE(waitUntil([&] { return window->router().location().endsWith(QStringLiteral("/edit")); }))
         << window->router().location().toStdString();
-    QTest::qWait(150);
-    settle();
+    waitForReads();
     expectEnglish(QStringLiteral("an invoice corrected"));
 }
 

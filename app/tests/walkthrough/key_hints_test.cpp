@@ -49,9 +49,7 @@ class KeyHintsTest : public BooksScreenFixture {
   protected:
     void go(const QString& location) {
         window->router().go(location);
-        settle();
-        QTest::qWait(20);
-        settle();
+        waitForReads();
     }
     // The hints of the page in front; a form's once it shows its save (it
     // may first show a loading page while its lists come).

@@ -132,9 +132,7 @@ class NarrowWindowTest : public BooksScreenFixture {
     }
     void go(const QString& location) {
         window->router().go(location);
-        settle();
-        QTest::qWait(60);
-        settle();
+        waitForReads();
     }
     // The shown window named `name`, or the window holding the shown widget of that name.
     QWidget* shownWindow(const QString& name, int timeoutMs = 5000) {
@@ -383,9 +381,7 @@ TEST_F(NarrowWindowTest, EveryDialogAScreenOpensFitsTheWindow) {
                 QWidget* page = window->router().currentPage();
                 ASSERT_NE(page, nullptr) << at;
                 scene.act(page);
-                settle();
-                QTest::qWait(120);
-                settle();
+                waitForReads();
                 QWidget* shown = window.get();
                 if (!scene.window.isEmpty()) {
                     shown = shownWindow(scene.window);
@@ -395,8 +391,7 @@ TEST_F(NarrowWindowTest, EveryDialogAScreenOpensFitsTheWindow) {
                         continue;
                     }
                 }
-                QTest::qWait(60);
-                settle();
+                waitForReads(); // what the dialog or sheet reads once shown
                 EXPECT_EQ(window->width(), width) << at;
                 const QRect area(window->mapToGlobal(QPoint()), window->size());
                 EXPECT_LE(shown->width(), width) << at;
@@ -453,8 +448,6 @@ TEST_F(NarrowWindowTest, EveryTableShowsItsHeadingsAndCellsWhole) {
             resizeTo(width);
             for (const QString& route : routes) {
                 go(route);
-                QTest::qWait(120);
-                settle();
                 int tables = 0;
                 for (QTableView* view : window->findChildren<QTableView*>()) {
                     if (!view->isVisibleTo(window.get()) || view->model()->rowCount() == 0)

@@ -30,9 +30,7 @@ class PressOutsideTest : public BooksScreenFixture {
   protected:
     void go(const QString& location) {
         window->router().go(location);
-        settle();
-        QTest::qWait(60);
-        settle();
+        waitForReads();
     }
     void pressOutside() {
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(12, 12));
@@ -156,9 +154,7 @@ TEST_F(PressOutsideTest, EveryDialogClosesOnAPressOutsideUnlessAWriteHoldsIt) {
                 k.write(dialog);
                 settle();
             }
-            pressOutside();
-            QTest::qWait(20);
-            settle();
+            pressOutside(); // the press is handled, and the dialog closed or kept, as it is delivered
             EXPECT_EQ(dialog && dialog->isVisible(), writing);
             if (gate) {
                 EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == dialog; }))

@@ -47,9 +47,7 @@ class ScreensFitTest : public BooksScreenFixture {
     }
     void go(const QString& location) {
         window->router().go(location);
-        settle();
-        QTest::qWait(50);
-        settle();
+        waitForReads();
     }
     ShiftSheet* openShiftSheet(const QLocale& locale) {
         UiThreadDatabaseCheck strict(UiThreadDatabaseCheck::Scope::everything);
@@ -215,9 +213,7 @@ TEST_F(ScreensFitTest, EveryScreenInEitherPaneOfASplitWindowLaysOutForThePane) {
                 WorkspaceTab* tab = ws().state().tab(id);
                 AppRouter* router = tab && tab->router() ? tab->router() : &window->router();
                 router->go(route);
-                settle();
-                QTest::qWait(20);
-                settle();
+                waitForReads();
                 const std::string scene = route.toStdString() + " " + id.toStdString() + " " +
                                           locale.name().toStdString();
                 WorkspacePane* pane = window->shell().workspaceArea().pane(id);
@@ -298,8 +294,6 @@ TEST_F(ScreensFitTest, Screenshots) {
                  {QStringLiteral("/invoices/new"), "mended_invoice_form_"},
              }) {
             go(location);
-            QTest::qWait(150);
-            settle();
             shoot(QString::fromLatin1(name) + suffix);
         }
         go(QStringLiteral("/products"));
@@ -318,9 +312,7 @@ TEST_F(ScreensFitTest, Screenshots) {
             go(QStringLiteral("/invoices"));
             ws().openTab(QStringLiteral("/products/new"));
             ws().toggleSplit();
-            settle();
-            QTest::qWait(150);
-            settle();
+            waitForReads();
             shoot(QStringLiteral("mended_split_1400_") + suffix);
         }
     }
@@ -350,8 +342,6 @@ TEST_F(ScreensFitTest, TheMainScreensAtAPhonesWidthAndInASplitPane) {
         openAt(look.locale, QSize(420, 820), look.theme);
         for (const auto& [location, name] : screens) {
             go(QString::fromLatin1(location));
-            QTest::qWait(120);
-            settle();
             const QString scene = QStringLiteral("pane_%1_420_%2").arg(QString::fromLatin1(name), suffix);
             EXPECT_EQ(window->width(), 420) << scene.toStdString();
             expectNothingClipped(scene);
@@ -368,9 +358,7 @@ TEST_F(ScreensFitTest, TheMainScreensAtAPhonesWidthAndInASplitPane) {
         for (size_t i = 0; i + 1 < std::size(screens); i += 2) {
             window->router().go(QString::fromLatin1(screens[i].first));
             tab->router()->go(QString::fromLatin1(screens[i + 1].first));
-            settle();
-            QTest::qWait(150);
-            settle();
+            waitForReads();
             const QString scene = QStringLiteral("pane_split_%1_%2_%3")
                                       .arg(QString::fromLatin1(screens[i].second),
                                            QString::fromLatin1(screens[i + 1].second), suffix);

@@ -83,9 +83,7 @@ TEST_F(SplitViewTest, TabStaysInTheActivePaneAndTheWindowsOwnControls) {
     AppRouter* front = ws().state().active()->router();
     ASSERT_NE(front, nullptr);
     front->go(QStringLiteral("/contacts/new"));
-    settle();
-    QTest::qWait(50);
-    settle();
+    waitForReads();
     QWidget* partner = window->router().currentPage();
     QWidget* active = front->currentPage();
     QWidget* sidebar = window->findChild<QWidget*>(QStringLiteral("shellSidebar"));
