@@ -19,6 +19,7 @@
 #include "repositories/product_repository.h"
 #include "repositories/stock_count_repository.h"
 #include "services/stock_service.h"
+#include "tables/tenants.h"
 
 #include <QAbstractItemView>
 #include <QListView>
