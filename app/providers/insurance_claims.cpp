@@ -83,6 +83,8 @@ std::vector<InsuranceClaimRow> buildInsuranceClaims(const std::vector<InsuranceI
             .coverageAmount = invoice->insuranceCoverageAmount.value_or(0.0),
             .insurerRemaining = remainingOf(debtsById, invoice->insurerDebtId),
             .patientRemaining = remainingOf(debtsById, invoice->debtId),
+            .currency = invoice->currency,
+            .exchangeRate = invoice->exchangeRate,
         });
     }
     sortInsuranceClaims(claims);
@@ -98,10 +100,11 @@ InsuranceClaimsSummary summarizeInsuranceClaims(const std::vector<InsuranceClaim
             it = entryOf.insert(claim.insurerId, summary.insurers.size());
             summary.insurers.push_back({.insurerId = claim.insurerId, .insurerName = claim.insurerName});
         }
-        summary.insurers[*it].remaining += claim.insurerRemaining;
-        summary.totalCoverage += claim.coverageAmount;
-        summary.totalInsurerRemaining += claim.insurerRemaining;
-        summary.totalPatientRemaining += claim.patientRemaining;
+        const double rate = claim.exchangeRate.value_or(1.0);
+        summary.insurers[*it].remaining += claim.insurerRemaining * rate;
+        summary.totalCoverage += claim.coverageAmount * rate;
+        summary.totalInsurerRemaining += claim.insurerRemaining * rate;
+        summary.totalPatientRemaining += claim.patientRemaining * rate;
         if (claim.isOpen())
             ++summary.openClaimCount;
     }

@@ -24,6 +24,10 @@ struct InsuranceClaimRow {
     double coverageAmount = 0.0;
     double insurerRemaining = 0.0;
     double patientRemaining = 0.0;
+    // The amounts above are in the invoice's currency; the rate its posting
+    // wrote turns them into the company currency (none: they are in it).
+    QString currency = QStringLiteral("SDG");
+    std::optional<double> exchangeRate;
 
     // Open while the insurer still owes more than 0.0001.
     bool isOpen() const { return insurerRemaining > 0.0001; }
@@ -37,6 +41,8 @@ struct InsuranceInsurerSummary {
     bool operator==(const InsuranceInsurerSummary&) const = default;
 };
 
+// The sums are in the company currency: each claim counts at its invoice's
+// rate, as the invoice figures do.
 struct InsuranceClaimsSummary {
     int claimCount = 0;
     int openClaimCount = 0;

@@ -42,7 +42,7 @@ QString claimsSelect(bool joinDebts) {
            joined(remaining.arg(QStringLiteral("pd"))) + QStringLiteral(", ") +
            joined(remaining.arg(QStringLiteral("id"))) + QStringLiteral(", i.rowid, ") +
            joined(QStringLiteral("pd.rowid")) + QStringLiteral(", ") + joined(QStringLiteral("id.rowid")) +
-           QStringLiteral(", i.debt_id, i.insurer_debt_id FROM invoices i ") +
+           QStringLiteral(", i.debt_id, i.insurer_debt_id, i.currency, i.exchange_rate FROM invoices i ") +
            (joinDebts ? QStringLiteral("LEFT JOIN debts pd ON pd.id = i.debt_id "
                                        "LEFT JOIN debts id ON id.id = i.insurer_debt_id ")
                       : QString()) +
@@ -67,6 +67,8 @@ enum ClaimColumn {
     insurerDebtRowidColumn,
     patientDebtIdColumn,
     insurerDebtIdColumn,
+    currencyColumn,
+    exchangeRateColumn,
 };
 
 // The arguments of claimsSelect: the tenant once per debt it joins, then for the filter.
@@ -104,6 +106,10 @@ class ClaimBuilder {
                     .coverageAmount = remaining(coverageColumn),
                     .insurerRemaining = remaining(insurerRemainingColumn),
                     .patientRemaining = remaining(patientRemainingColumn),
+                    .currency = r.toText(currencyColumn),
+                    .exchangeRate = r.isNull(exchangeRateColumn)
+                                        ? std::nullopt
+                                        : std::optional(r.toReal(exchangeRateColumn)),
                 },
             .rowids = {.invoice = r.toInt(invoiceRowidColumn),
                        .patientDebt = rowid(patientDebtRowidColumn),

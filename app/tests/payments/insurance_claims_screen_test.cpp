@@ -311,6 +311,54 @@ TEST_F(InsuranceClaimsScreenTest, WithoutClaimsTheCardsShowZerosAndTheEmptyText)
               QStringLiteral("لا توجد مطالبات تأمين مسجلة"));
 }
 
+TEST_F(InsuranceClaimsScreenTest, AClaimInAnotherCurrencyShowsInItsOwnAndCountsInTheSumsAtItsRate) {
+    // 1000 pounds with 60 % covered, and 50 dollars at 600 pounds each with half covered.
+    const Invoice pounds = insuredSale(1000, 60, QStringLiteral("CL-1"));
+    const Contact sami = customer(QStringLiteral("Sami"));
+    const Contact nile = insurerFor(QStringLiteral("Nile Insurance"));
+    Invoice dollars;
+    {
+        AllowDatabaseOnUiThread seeding;
+        dollars = invoices().createSalesInvoice(
+            {.customerId = sami.id,
+             .currency = QStringLiteral("USD"),
+             .insurance = InsuranceSaleInput{.insurerContactId = nile.id,
+                                             .coveragePercent = 50,
+                                             .claimReference = QStringLiteral("CL-2")},
+             .invoiceDate = clock.now(),
+             .lines = {{.description = QStringLiteral("item"), .quantity = 1, .unitPrice = 50}},
+             .tenantId = QStringLiteral("t1"),
+             .exchangeRate = 600});
+    }
+    InsuranceClaimsScreen* s = openClaims();
+    ASSERT_TRUE(s);
+    // Each claim's coverage and remaining in its invoice's currency.
+    QAbstractItemModel* rows = s->findChild<QTableView*>()->model();
+    QMap<QString, QStringList> amounts;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        amounts[rows->data(rows->index(row, 0)).toString()] =
+            QStringList{plain(rows->data(rows->index(row, 5)).toString()),
+                        plain(rows->data(rows->index(row, 6)).toString())};
+    EXPECT_EQ(amounts.value(pounds.invoiceNumber),
+              (QStringList{QStringLiteral("600.00 ج.س"), QStringLiteral("600.00 ج.س")}));
+    EXPECT_EQ(amounts.value(dollars.invoiceNumber),
+              (QStringList{QStringLiteral("25.00 $"), QStringLiteral("25.00 $")}));
+    // The sums in the company's pounds, the dollars at their invoice's rate.
+    EXPECT_EQ(value(s, QStringLiteral("claimsOwedCard")), QStringLiteral("15,600.00 ج.س"));
+    EXPECT_EQ(value(s, QStringLiteral("claimsCoverageCard")), QStringLiteral("15,600.00 ج.س"));
+    EXPECT_EQ(value(s, QStringLiteral("claimsPatientsCard")), QStringLiteral("15,400.00 ج.س"));
+    EXPECT_EQ(plain(s->findChild<QAbstractButton*>(QStringLiteral("insurerChip_") + nile.id)->text()),
+              QStringLiteral("Nile Insurance • 15,600.00 ج.س"));
+    // Settling the dollar claim speaks of dollars.
+    QFuture<void> run = s->settle(claimOf(s, dollars));
+    QWidget* dialog = dialogNamed("claimSettlementDialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(plain(dialog->findChild<QLabel*>(QStringLiteral("settlementRemaining"))->text()),
+              QStringLiteral("المتبقي على التأمين: 25.00 $"));
+    answer("claimSettlementDialog", "cancelButton");
+    ASSERT_TRUE(waitUntil([&] { return run.isFinished(); }));
+}
+
 TEST_F(InsuranceClaimsScreenTest, FiltersNarrowTheListWhileTheSummaryCountsEveryClaim) {
     const Invoice a = insuredSale(1000, 60, QStringLiteral("cl-77"));
     const Invoice b =

@@ -1,6 +1,7 @@
 // The settlement dialog, its checks and its write.
 #include "presentation/screens/payments/insurance_claim_settlement.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/utils/future_coro.h"
 #include "database/database_errors.h"
@@ -8,7 +9,6 @@
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/display_number.h"
 #include "decimal_utils/remaining.h"
-#include "presentation/screens/payments/insurance_claims_parts.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -35,7 +35,7 @@ QFuture<std::optional<std::pair<QString, QString>>> askClaimSettlement(QWidget* 
                         claim.invoiceNumber,
                     TextStyle::bodyMedium, dialog, QColor(), QStringLiteral("settlementClaim")));
     dialog->body()->addWidget(styledLabel(tr(QStringLiteral("المتبقي على التأمين")) + QStringLiteral(": ") +
-                                              claimMoney(claim.insurerRemaining, locale),
+                                              moneyOnScreen(locale, claim.currency, claim.insurerRemaining),
                                           TextStyle::bodyMedium, dialog, QColor(),
                                           QStringLiteral("settlementRemaining")));
     auto* amount =

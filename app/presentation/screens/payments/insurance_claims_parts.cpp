@@ -82,10 +82,6 @@ Qt::Alignment leading(Qt::LayoutDirection dir) {
 
 } // namespace claims_parts_detail
 
-QString claimMoney(double amount, const QLocale& locale) {
-    return moneyOnScreen(locale, QStringLiteral("SDG"), amount);
-}
-
 QString claimDate(const QDateTime& date) {
     return formatDisplayDate(date.toLocalTime().date());
 }
@@ -258,7 +254,8 @@ void InsuranceClaimCardDelegate::paint(QPainter* painter, const QStyleOptionView
         painter->drawText(r.adjusted(10, 6, -10, -kTile / 2), leading(dir), label);
         painter->setFont(styleFont(TextStyle::titleSmall, true));
         painter->setPen(highlighted ? claim_colors::onCards(claim_colors::orange()) : text);
-        painter->drawText(r.adjusted(10, kTile / 2 - 4, -10, -6), leading(dir), claimMoney(amount, _locale));
+        painter->drawText(r.adjusted(10, kTile / 2 - 4, -10, -6), leading(dir),
+                          moneyOnScreen(_locale, row.currency, amount));
     };
     tile(0, tr(QStringLiteral("التغطية")), row.coverageAmount, false);
     tile(1, tr(QStringLiteral("المتبقي")), row.insurerRemaining, row.isOpen());

@@ -37,8 +37,6 @@ QColor claimStatusColor(bool open);
 // The rounded status label of a row.
 QLabel* claimStatusChip(bool open, const QLocale& locale, QWidget* parent);
 
-// The amounts of the screen: "1250.5 ج.س".
-QString claimMoney(double amount, const QLocale& locale);
 QString claimDate(const QDateTime& date);
 // "2 شركة تأمين"; in English the count takes its noun's plural ("1 Insurance
 // Company", "2 Insurance Companies").
@@ -62,8 +60,9 @@ class InsuranceClaimListModel final : public QAbstractListModel {
 };
 
 // Draws a claim as a card: number and status, the patient, insurer, date and
-// reference lines, the coverage and remaining tiles, and for an open claim
-// the settle button. A press on the button settles, anywhere else opens.
+// reference lines, the coverage and remaining tiles in the claim's currency,
+// and for an open claim the settle button. A press on the button settles,
+// anywhere else opens.
 class InsuranceClaimCardDelegate final : public QStyledItemDelegate {
     Q_OBJECT
   public:

@@ -2,6 +2,7 @@
 // the claims as a table or as cards, and the settling of a claim.
 #include "presentation/screens/payments/insurance_claims_screen.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "core/utils/friendly_error.h"
 #include "core/utils/future_coro.h"
@@ -18,6 +19,7 @@
 #include "presentation/widgets/import/chip_flow_layout.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/invoice_providers.h"
+#include "providers/startup_providers.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -138,11 +140,13 @@ InsuranceClaimsScreen::InsuranceClaimsScreen(const ScreenContext& context, QWidg
          2},
         {tr(QStringLiteral("التاريخ")), [cell](Claim r) { return cell(claimDate(r->invoiceDate)); }, 2},
         {tr(QStringLiteral("التغطية")),
-         [cell, locale = _context.locale](Claim r) { return cell(claimMoney(r->coverageAmount, locale)); },
+         [cell, locale = _context.locale](Claim r) {
+             return cell(moneyOnScreen(locale, r->currency, r->coverageAmount));
+         },
          3},
         {tr(QStringLiteral("المتبقي على التأمين")),
          [locale = _context.locale](Claim r) {
-             return AdaptiveCell{.text = claimMoney(r->insurerRemaining, locale),
+             return AdaptiveCell{.text = moneyOnScreen(locale, r->currency, r->insurerRemaining),
                                  .color = claim_colors::onCards(claimStatusColor(r->isOpen())),
                                  .bold = true};
          },
@@ -205,6 +209,9 @@ InsuranceClaimsScreen::InsuranceClaimsScreen(const ScreenContext& context, QWidg
     root->addWidget(page, 1);
 
     // The sums come with the claims, made on the worker.
+    _currency = std::make_unique<FollowedCompanyCurrency>(_context.container, [this] {
+        showSummary(_context.container.read(insuranceClaimsProvider).hasValue());
+    });
     _subscriptions.push_back(
         _context.container.listen(insuranceClaimsProvider, [this](const auto&) { onClaims(); }));
     _desktop = useDesktopLayout(this);
@@ -324,7 +331,10 @@ void InsuranceClaimsScreen::showSummary(bool known) {
     }
     const InsuranceClaimsSummary& s = _claims.summary();
     const bool ltr = _context.locale.textDirection() == Qt::LeftToRight;
-    const auto money = [locale = _context.locale](double amount) { return claimMoney(amount, locale); };
+    // The sums, and each insurer's, are in the company currency.
+    const auto money = [this](double amount) {
+        return moneyOnScreen(_context.locale, _currency->code(), amount);
+    };
     const auto name = [ltr](const QString& n) { return ltr ? ltrIsolated(n) : n; };
     flow->addWidget(claimSummaryCard(AppIcon::receiptLong, claim_colors::blue(),
                                      tr(QStringLiteral("إجمالي المطالبات")), QString::number(s.claimCount),
@@ -439,7 +449,7 @@ QFuture<void> InsuranceClaimsScreen::settle(InsuranceClaimRow claim) {
     applyFilters();
     if (isVisible())
         SnackBar::show(this, {AppText::of(_context.locale, QStringLiteral("تم تسجيل سداد ")) +
-                                  claimMoney(settlement.amount, _context.locale) +
+                                  moneyOnScreen(_context.locale, claim.currency, settlement.amount) +
                                   AppText::of(_context.locale, QStringLiteral(" من ")) + claim.insurerName,
                               MessageTone::success, 2000});
 }

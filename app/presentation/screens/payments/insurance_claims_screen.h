@@ -1,6 +1,7 @@
 // InsuranceClaimsScreen ("/insurance-claims"): the insurers' claims of insured
 // sales with their sums, narrowed by a search, an insurer and "open only", and
-// the settling of a claim by bank, cash or cheque. The rows follow one query of
+// the settling of a claim by bank, cash or cheque. Each claim shows in its
+// invoice's currency, the sums in the company's. The rows follow one query of
 // the insured sales; the summary always covers every claim. A window 1200 wide
 // or more shows the toolbar and the table, a narrower one the title bar and
 // one card per claim.
@@ -14,6 +15,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <memory>
+
 class QBoxLayout;
 class QComboBox;
 class QLabel;
@@ -26,6 +29,7 @@ namespace tamvoria {
 
 class ChipGroup;
 class DataTableView;
+class FollowedCompanyCurrency;
 class InsuranceClaimListModel;
 template <class T> class AdaptiveDataTable;
 
@@ -81,6 +85,7 @@ class InsuranceClaimsScreen final : public QWidget {
     AdaptiveDataTable<const InsuranceClaimRow*>* _table = nullptr;
     QListView* _cards = nullptr;
     InsuranceClaimListModel* _cardModel = nullptr;
+    std::unique_ptr<FollowedCompanyCurrency> _currency; // the sums are in it; each claim in its own
     std::vector<ProviderSubscription> _subscriptions;
 };
 
