@@ -116,9 +116,9 @@ TEST(AppRoutesTest, EveryRouteOpensItsScreenWithItsArguments) {
         {"exchange-rates", "/exchange-rates", {}, "ExchangeRatesScreen", {}},
         {"verify-transfer",
          "/verify-transfer",
-         QVariantMap{{"invoiceId", "i1"}, {"debtId", "d1"}, {"expectedAmount", 250.5}},
+         QVariantMap{{"invoiceId", "i1"}, {"debtId", "d1"}, {"expectedAmount", 250.5}, {"currency", "KWD"}},
          "TransferVerifierScreen",
-         {{"invoiceId", "i1"}, {"debtId", "d1"}, {"expectedAmount", 250.5}}},
+         {{"invoiceId", "i1"}, {"debtId", "d1"}, {"expectedAmount", 250.5}, {"currency", "KWD"}}},
         {"settings", "/settings?section=cloud", {}, "SettingsScreen", {{"openCloud", true}}},
         {"company-settings", "/settings/company", {}, "CompanySettingsScreen", {}},
         {"audit-log", "/settings/audit-log", {}, "AuditLogScreen", {}},
@@ -184,7 +184,7 @@ TEST(AppRoutesTest, ArgumentsReadFromTheQueryAndTheExtraObject) {
 
     // The verifier: no extra object, or values of the wrong type, give absent arguments.
     const ScreenRequest bare = argsAt("/verify-transfer");
-    for (const char* key : {"invoiceId", "debtId", "expectedAmount"}) {
+    for (const char* key : {"invoiceId", "debtId", "expectedAmount", "currency"}) {
         EXPECT_TRUE(bare.hasArgument(key));
         EXPECT_FALSE(bare.argument(key).isValid()) << key;
     }

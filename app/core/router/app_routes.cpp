@@ -89,7 +89,8 @@ ScreenRequest transferVerifier(const RouteState& s) {
         .arguments = {
             {QStringLiteral("invoiceId"), optionalText(s.extraString(QStringLiteral("invoiceId")))},
             {QStringLiteral("debtId"), optionalText(s.extraString(QStringLiteral("debtId")))},
-            {QStringLiteral("expectedAmount"), optionalReal(s.extraReal(QStringLiteral("expectedAmount")))}}};
+            {QStringLiteral("expectedAmount"), optionalReal(s.extraReal(QStringLiteral("expectedAmount")))},
+            {QStringLiteral("currency"), optionalText(s.extraString(QStringLiteral("currency")))}}};
 }
 
 ScreenRequest settings(const RouteState& s) {

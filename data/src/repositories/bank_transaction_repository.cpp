@@ -28,7 +28,8 @@ BankTransaction BankTransactionRepository::createTransaction(const NewBankTransf
                                                            .amount = transfer.amount,
                                                            .invoiceId = transfer.invoiceId,
                                                            .debtId = transfer.debtId,
-                                                           .notes = transfer.notes},
+                                                           .notes = transfer.notes,
+                                                           .currency = transfer.currency},
                                                           _clock.now()));
         return *_db.bankTransactions().selectOne(QStringLiteral("WHERE id = ?"), {id});
     });

@@ -21,6 +21,7 @@ struct NewBankTransfer {
     std::optional<QString> debtId{};
     std::optional<QString> invoiceId{};
     std::optional<QString> notes{};
+    QString currency = QStringLiteral("SDG"); // the amount's: that of the invoice it pays, else the company's
 };
 
 class BankTransactionRepository {

@@ -19,7 +19,7 @@ BankTransaction verifiedTransferRow(const QString& id, const VerifiedTransfer& t
     row.debtId = transfer.debtId;
     row.referenceNumber = transferReferenceKey(transfer.referenceNumber);
     row.amount = transfer.amount;
-    row.currency = QStringLiteral("SDG");
+    row.currency = transfer.currency;
     row.verificationMethod = QStringLiteral("manual");
     row.status = transfer_status::verified.toString();
     row.notes = storedNote(transfer.notes);

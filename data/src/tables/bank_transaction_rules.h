@@ -26,9 +26,10 @@ struct VerifiedTransfer {
     std::optional<QString> invoiceId;
     std::optional<QString> debtId;
     std::optional<QString> notes;
+    QString currency = QStringLiteral("SDG"); // the amount's
 };
 
-// Currency "SDG", method "manual", status "verified", created and updated both
+// Method "manual", status "verified", created and updated both
 // `now`; verified_at stays empty, also for a verified row.
 BankTransaction verifiedTransferRow(const QString& id, const VerifiedTransfer& transfer,
                                     const QDateTime& now);

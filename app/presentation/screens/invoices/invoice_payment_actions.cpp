@@ -212,14 +212,15 @@ QFuture<void> SheetInvoicePaymentActions::verifyBankakTransfer(InvoiceDetailsShe
     // The payer is chosen first: the verifier then stores the transfer with
     // its payment on that part, or nothing.
     QFuture<std::optional<InvoiceReceivableTarget>> picking =
-        pickReceivableTarget(sheet->front(), locale, targets, std::nullopt);
+        pickReceivableTarget(sheet->front(), locale, invoice.currency, targets, std::nullopt);
     const std::optional<InvoiceReceivableTarget> payer = co_await picking;
     if (!sheet || !sheet->isShown() || (targets.size() >= 2 && !payer))
         co_return;
     QPointer<QWidget> over = sheet->over();
     sheet->closeHost();
     QVariantMap extra{{QStringLiteral("invoiceId"), invoice.id},
-                      {QStringLiteral("expectedAmount"), payer ? payer->remainingAmount : remaining}};
+                      {QStringLiteral("expectedAmount"), payer ? payer->remainingAmount : remaining},
+                      {QStringLiteral("currency"), invoice.currency}};
     if (payer)
         extra.insert(QStringLiteral("debtId"), payer->debtId);
     QFuture<QVariant> verifying = router.push(QStringLiteral("/verify-transfer"), extra);

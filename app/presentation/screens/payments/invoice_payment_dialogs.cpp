@@ -33,20 +33,15 @@ const QString kPayerLabel = QStringLiteral("الجهة الدافعة");
 const QString kChoosePayerFirst = QStringLiteral("اختر الجهة الدافعة أولاً");
 const QString kAboveChosenPart = QStringLiteral("المبلغ أكبر من المتبقي على الجهة المحددة");
 
-// An amount with its currency that keeps its order inside a sentence of either
-// direction: a Latin code ("4000 SDG") is isolated left to right, an Arabic
-// symbol ("4000 ج.س") reads right to left as it stands.
-QString moneyInText(const QString& currency, double amount) {
-    return moneyOnScreen(QLocale(), currency, amount);
-}
-
-// A drop-down of the payers with nothing chosen; the payer's name stays plain text.
+// A drop-down of the payers with nothing chosen, each with what it owes in the
+// invoice's currency; the payer's name stays plain text.
 QComboBox* payerList(QWidget* parent, const std::vector<InvoiceReceivableTarget>& targets,
-                     const QString& currency, const QString& placeholder) {
+                     const QLocale& locale, const QString& currency, const QString& placeholder) {
     auto* list = new QComboBox(parent);
     list->setObjectName(QStringLiteral("payerChoice"));
     for (const InvoiceReceivableTarget& t : targets)
-        list->addItem(t.name + QStringLiteral(" (") + moneyInText(currency, t.remainingAmount) + u')',
+        list->addItem(t.name + QStringLiteral(" (") + moneyOnScreen(locale, currency, t.remainingAmount) +
+                          u')',
                       t.debtId);
     list->setPlaceholderText(placeholder);
     list->setCurrentIndex(-1);
@@ -136,12 +131,12 @@ QFuture<bool> askInvoicePayment(QWidget* over, PaymentDialogInput input, Payment
                                  tr(QStringLiteral("تسجيل دفعة")), QString());
     state->dialog = dialog;
     // Lined up by the screen's direction, as the field's label is, not by the Arabic text.
-    dialog->body()->addWidget(
-        styledLabel(tr(QStringLiteral("المتبقي: ")) + moneyInText(in.currency, in.invoiceRemaining),
-                    TextStyle::bodyMedium, dialog, QColor(), QStringLiteral("paymentRemaining")));
+    dialog->body()->addWidget(styledLabel(
+        tr(QStringLiteral("المتبقي: ")) + moneyOnScreen(in.locale, in.currency, in.invoiceRemaining),
+        TextStyle::bodyMedium, dialog, QColor(), QStringLiteral("paymentRemaining")));
     if (in.targets.size() >= 2) {
         dialog->body()->addWidget(styledLabel(tr(kPayerLabel), TextStyle::bodyMedium, dialog));
-        state->payers = payerList(dialog, in.targets, in.currency, tr(kPayerLabel));
+        state->payers = payerList(dialog, in.targets, in.locale, in.currency, tr(kPayerLabel));
         dialog->body()->addWidget(state->payers);
         QObject::connect(state->payers, &QComboBox::currentIndexChanged, dialog,
                          [s = state.get()](int index) {
@@ -172,8 +167,8 @@ QFuture<bool> askInvoicePayment(QWidget* over, PaymentDialogInput input, Payment
 }
 
 QFuture<std::optional<InvoiceReceivableTarget>>
-pickReceivableTarget(QWidget* over, QLocale locale, std::vector<InvoiceReceivableTarget> targets,
-                     std::optional<double> amount) {
+pickReceivableTarget(QWidget* over, QLocale locale, QString currency,
+                     std::vector<InvoiceReceivableTarget> targets, std::optional<double> amount) {
     using namespace payment_dialogs_detail;
     if (targets.size() <= 1)
         co_return targets.empty() ? std::nullopt : std::optional(targets.front());
@@ -182,8 +177,7 @@ pickReceivableTarget(QWidget* over, QLocale locale, std::vector<InvoiceReceivabl
         over, QStringLiteral("payerChoiceDialog"), tr(QStringLiteral("اختر الجهة الدافعة")),
         tr(QStringLiteral("هذه الفاتورة تحتوي على أكثر من جهة مستحقة. اختر الجهة التي تم السداد منها.")));
     dialog->body()->addWidget(styledLabel(tr(kPayerLabel), TextStyle::bodyMedium, dialog));
-    QComboBox* payers =
-        payerList(dialog, targets, symbolInLanguage(locale, QStringLiteral("ج.س")), tr(kPayerLabel));
+    QComboBox* payers = payerList(dialog, targets, locale, currency, tr(kPayerLabel));
     dialog->body()->addWidget(payers);
     dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("cancelButton"));
     QPointer<AppDialog> guard = dialog;

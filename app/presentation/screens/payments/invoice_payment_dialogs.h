@@ -34,10 +34,11 @@ using PaymentWrite = std::function<QFuture<void>(double amount, std::optional<QS
 QFuture<bool> askInvoicePayment(QWidget* over, PaymentDialogInput input, PaymentWrite write);
 
 // The payer of an insured sale: none for an empty list or when cancelled, the
-// one entry without a dialog, else the entry chosen in "اختر الجهة الدافعة".
-// With an amount, "تأكيد" refuses a payer whose remaining is below it.
+// one entry without a dialog, else the entry chosen in "اختر الجهة الدافعة",
+// each offered with what it owes in the invoice's `currency`. With an amount,
+// "تأكيد" refuses a payer whose remaining is below it.
 QFuture<std::optional<InvoiceReceivableTarget>>
-pickReceivableTarget(QWidget* over, QLocale locale, std::vector<InvoiceReceivableTarget> targets,
-                     std::optional<double> amount);
+pickReceivableTarget(QWidget* over, QLocale locale, QString currency,
+                     std::vector<InvoiceReceivableTarget> targets, std::optional<double> amount);
 
 } // namespace tamvoria

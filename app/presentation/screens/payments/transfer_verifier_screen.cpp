@@ -21,6 +21,7 @@
 #include "providers/invoice_providers.h"
 #include "providers/party_providers.h"
 #include "providers/providers.h"
+#include "providers/startup_providers.h"
 #include "services/invoice_service.h"
 
 #include <QFrame>
@@ -39,12 +40,6 @@
 namespace tamvoria {
 
 namespace transfer_verifier_detail {
-
-const QString kPound = QStringLiteral("ج.س");
-
-QString pounds(double amount, const QLocale& locale) {
-    return moneyOnScreen(locale, QStringLiteral("SDG"), amount);
-}
 
 // A grey label 100 wide, then the value in medium weight (stored text stays plain).
 QWidget* dataRow(const QString& label, const QString& value, const QString& name, QWidget* parent) {
@@ -101,6 +96,10 @@ TransferVerifierScreen::TransferVerifierScreen(const ScreenContext& context, Req
     _tabs->addTab(AppIcons::icon(AppIcon::edit, 20, tabIcon),
                   AppText::of(_context.locale, QStringLiteral("إدخال يدوي")));
     root->addWidget(_tabs);
+    if (!_request.currency)
+        _companyCurrency = std::make_unique<FollowedCompanyCurrency>(_context.container, [this] {
+            _amountSuffix->setText(currencySymbolIn(_context.locale, currency()));
+        });
     if (_request.expectedAmount)
         root->addWidget(buildExpectedBand());
     _pages = new QStackedWidget(this);
@@ -116,6 +115,10 @@ TransferVerifierScreen::TransferVerifierScreen(const ScreenContext& context, Req
 
 TransferVerifierScreen::~TransferVerifierScreen() = default;
 
+QString TransferVerifierScreen::currency() const {
+    return _request.currency ? *_request.currency : _companyCurrency->code();
+}
+
 QWidget* TransferVerifierScreen::buildExpectedBand() {
     auto* band = new QFrame(this);
     band->setObjectName(QStringLiteral("expectedAmountBand"));
@@ -126,7 +129,7 @@ QWidget* TransferVerifierScreen::buildExpectedBand() {
     row->setContentsMargins(16, 12, 16, 12);
     row->addWidget(iconLabel(AppIcon::info, 20, colors.onPrimaryContainer, band));
     auto* text = styledLabel(AppText::of(_context.locale, QStringLiteral("المبلغ المتوقع: ")) +
-                                 transfer_verifier_detail::pounds(*_request.expectedAmount, _context.locale),
+                                 moneyOnScreen(_context.locale, currency(), *_request.expectedAmount),
                              TextStyle::titleSmall, band, colors.onPrimaryContainer,
                              QStringLiteral("expectedAmountText"));
     QFont f = text->font();
@@ -211,8 +214,9 @@ QWidget* TransferVerifierScreen::buildManualTab() {
         column->removeWidget(_amount);
         auto* amountRow = new QHBoxLayout();
         amountRow->addWidget(_amount, 1);
-        amountRow->addWidget(styledLabel(symbolInLanguage(_context.locale, kPound), TextStyle::bodyLarge,
-                                         page, QColor(), QStringLiteral("amountSuffix")));
+        _amountSuffix = styledLabel(currencySymbolIn(_context.locale, currency()), TextStyle::bodyLarge, page,
+                                    QColor(), QStringLiteral("amountSuffix"));
+        amountRow->addWidget(_amountSuffix);
         column->insertLayout(at, amountRow);
     }
     if (_request.expectedAmount)
@@ -279,7 +283,6 @@ void TransferVerifierScreen::onPending() {
 }
 
 void TransferVerifierScreen::showPendingDialog() {
-    using namespace transfer_verifier_detail;
     auto* dialog =
         new AppDialog(window(), QStringLiteral("pendingTransfersDialog"),
                       AppText::of(_context.locale, QStringLiteral("التحويلات المعلقة")), QString());
@@ -287,7 +290,8 @@ void TransferVerifierScreen::showPendingDialog() {
     auto* model = new QStandardItemModel(dialog);
     for (const BankTransaction& t : _pending) {
         auto* item = new QStandardItem(t.referenceNumber);
-        item->setData(pounds(t.amount, _context.locale), card_roles::subtitle);
+        // Each in the currency it was recorded in.
+        item->setData(moneyOnScreen(_context.locale, t.currency, t.amount), card_roles::subtitle);
         item->setData(int(AppIcon::pendingActions), card_roles::icon);
         item->setData(QColor(0xEF, 0x6C, 0x00), card_roles::iconColor);
         const QDate day = t.createdAt.toLocalTime().date();
@@ -346,7 +350,8 @@ QFuture<void> TransferVerifierScreen::verify() {
                                    .tenantId = *tenant,
                                    .debtId = _request.debtId,
                                    .invoiceId = _request.invoiceId,
-                                   .notes = notes.isEmpty() ? std::nullopt : std::optional(notes)};
+                                   .notes = notes.isEmpty() ? std::nullopt : std::optional(notes),
+                                   .currency = currency()};
     auto transfers = holdValue(c, bankTransactionRepositoryProvider);
     auto payments = holdValue(c, invoiceServiceProvider);
     AppDatabase& db = c.read(databaseProvider);
@@ -393,7 +398,7 @@ QFuture<void> TransferVerifierScreen::showSuccessDialog(BankTransaction stored) 
     dialog->body()->addWidget(dataRow(AppText::of(_context.locale, QStringLiteral("رقم العملية")),
                                       stored.referenceNumber, QStringLiteral("verifiedReference"), dialog));
     dialog->body()->addWidget(dataRow(AppText::of(_context.locale, QStringLiteral("المبلغ")),
-                                      pounds(stored.amount, _context.locale),
+                                      moneyOnScreen(_context.locale, stored.currency, stored.amount),
                                       QStringLiteral("verifiedAmount"), dialog));
     dialog->addButton(AppText::of(_context.locale, QStringLiteral("تم")), 1, QStringLiteral("doneButton"),
                       true);
@@ -440,7 +445,8 @@ QWidget* buildTransferVerifierScreen(const ScreenRequest& request, const RouteSt
                                                 .debtId = text("debtId"),
                                                 .expectedAmount = expected.isValid() && !expected.isNull()
                                                                       ? std::optional(expected.toDouble())
-                                                                      : std::nullopt});
+                                                                      : std::nullopt,
+                                                .currency = text("currency")});
 }
 
 } // namespace tamvoria

@@ -3,7 +3,8 @@
 // recorded (a receipt shown twice), lists the pending transfers, and answers
 // the route with the stored row once the user confirms the success dialog.
 // Opened for an invoice it stores the transfer only together with its payment
-// on the part the caller chose. Its texts read the same in both languages.
+// on the part the caller chose, in the invoice's currency; opened on its own,
+// in the company's. Its texts read the same in both languages.
 #pragma once
 
 #include "presentation/router/route_pages.h"
@@ -12,6 +13,8 @@
 
 #include <QFuture>
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -22,6 +25,8 @@ class QTabBar;
 
 namespace tamvoria {
 
+class FollowedCompanyCurrency;
+
 class TransferVerifierScreen final : public QWidget {
     Q_OBJECT
   public:
@@ -29,6 +34,7 @@ class TransferVerifierScreen final : public QWidget {
         std::optional<QString> invoiceId;
         std::optional<QString> debtId;
         std::optional<double> expectedAmount;
+        std::optional<QString> currency; // the invoice's; none: the company's
     };
 
     TransferVerifierScreen(const ScreenContext& context, Request request, QWidget* parent = nullptr);
@@ -50,6 +56,8 @@ class TransferVerifierScreen final : public QWidget {
     void showPendingDialog();
     void setWriting(bool writing);
     void message(const QString& text, int tone);
+    // The currency the typed amount is in.
+    QString currency() const;
 
     ScreenContext _context;
     Request _request;
@@ -59,9 +67,11 @@ class TransferVerifierScreen final : public QWidget {
     QLineEdit* _amount = nullptr;
     QPlainTextEdit* _notes = nullptr;
     QPushButton* _verify = nullptr;
+    QLabel* _amountSuffix = nullptr;
     QWidget* _pendingBand = nullptr;
     QLabel* _pendingBadge = nullptr;
     std::vector<BankTransaction> _pending;
+    std::unique_ptr<FollowedCompanyCurrency> _companyCurrency; // without an invoice
     std::vector<ProviderSubscription> _subscriptions;
     bool _writing = false;
 };
