@@ -74,8 +74,7 @@ ContactFormScreen::ContactFormScreen(const ScreenContext& context, std::optional
     root->addWidget(_scroll, 1);
     _parking = new QWidget(this);
     _parking->hide();
-    // Until the company's currency is read: the default currency's symbol as the language shows it.
-    _currencySymbol = symbolInLanguage(_context.locale, _currencySymbol);
+    _currency = std::make_unique<FollowedCompanyCurrency>(_context.container, [this] { refreshForType(); });
     buildFields();
     if (isNew() && type && !type->isEmpty())
         _type = *type;
@@ -85,12 +84,6 @@ ContactFormScreen::ContactFormScreen(const ScreenContext& context, std::optional
 
     ProviderContainer& c = _context.container;
     _subscriptions.push_back(c.listen(businessProfileProvider, [this](const auto&) { refreshForType(); }));
-    _subscriptions.push_back(c.listen(companyCurrencyProvider, [this](const auto& value) {
-        _currencySymbol = symbolInLanguage(
-            _context.locale,
-            currencyFor(value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG")).symbol);
-        refreshForType();
-    }));
     refreshForType();
     followLayout();
     tabInLayoutOrder(this);
@@ -220,19 +213,20 @@ void ContactFormScreen::refreshForType() {
     field(QStringLiteral("city"))->setHint(desktop ? AppText::of(l, QStringLiteral("الخرطوم")) : QString());
     field(QStringLiteral("taxNumber"))->setHint(desktop ? AppText::of(l, QStringLiteral("رقم التسجيل الضريبي")) : QString());
     field(QStringLiteral("notes"))->setHint(desktop ? AppText::of(l, QStringLiteral("ملاحظات إضافية...")) : QString());
+    const QString symbol = currencySymbolIn(l, _currency->code());
     LabelledField* credit = field(QStringLiteral("creditLimit"));
     credit->setLabel(desktop ? AppText::of(l, QStringLiteral("حد الائتمان"))
-                             : AppText::of(l, QStringLiteral("حد الائتمان")) + QStringLiteral(" (") + _currencySymbol +
+                             : AppText::of(l, QStringLiteral("حد الائتمان")) + QStringLiteral(" (") + symbol +
                                    u')');
     credit->setHint(desktop ? QStringLiteral("0.00") : QString());
-    credit->setSuffix(desktop ? _currencySymbol : QString());
+    credit->setSuffix(desktop ? symbol : QString());
     LabelledField* coverage = field(QStringLiteral("coverage"));
     coverage->setHint(desktop ? QStringLiteral("80") : AppText::of(l, QStringLiteral("مثال: 80")));
     coverage->setSuffix(desktop ? QStringLiteral("%") : QString());
     if (_activeLine)
         _activeLine->setVisible(desktop);
     if (_balance)
-        _balance->setCurrencySymbol(_currencySymbol);
+        _balance->setCurrencySymbol(symbol);
 }
 
 void ContactFormScreen::showEvent(QShowEvent* event) {

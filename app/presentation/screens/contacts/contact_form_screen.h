@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -34,6 +35,7 @@ namespace tamvoria {
 
 class BusySpinner;
 class ContactTypeSelector;
+class FollowedCompanyCurrency;
 class LabelledField;
 class PreviousBalanceCard;
 class ToggleSwitch;
@@ -80,7 +82,7 @@ class ContactFormScreen final : public QWidget {
     std::vector<ProviderSubscription> _subscriptions;
     std::optional<bool> _desktop;
     QString _type = QStringLiteral("customer");
-    QString _currencySymbol = QStringLiteral("ج.س");
+    std::unique_ptr<FollowedCompanyCurrency> _currency; // the credit limit and an old balance are in it
     bool _saving = false;
 
     QWidget* _top = nullptr;

@@ -68,7 +68,6 @@ PreviousBalanceCard::PreviousBalanceCard(DatePicker& picker, const Clock& clock,
     body->addWidget(_sideLine);
     _amount = new LabelledField(QStringLiteral("openingAmount"), AppText::of(l, QStringLiteral("المبلغ الافتتاحي")),
                                 QStringLiteral("0"), 1, _body);
-    _amount->setSuffix(QStringLiteral("ج.س"));
     _amount->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     body->addWidget(_amount);
     _description = new LabelledField(QStringLiteral("openingDescription"),
