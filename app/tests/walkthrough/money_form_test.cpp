@@ -1,20 +1,29 @@
 // Every amount of the books, the reports, the stock card, a count, a
-// warehouse, a contact's statement, the dashboard's day figure and the
-// counter's dialogs in the one money form of the language: the company
-// currency's decimals (a Kuwaiti dinar has three: 0.125 never reads 0.13, a
-// column never loses its fils), thousands grouped, and the label the other
-// screens give it ("د.ك" in Arabic, "KWD" in English) drawn to the right of
-// its figure; the stock card's dense table keeps the decimals and grouping
-// without the label. In Arabic and English at a desktop's width, nothing cut
-// off, with a screenshot of each for a person to look at.
+// warehouse, a contact's statement, the dashboard's day figure, the counter's
+// dialogs, the insurance claims, an invoice's payment dialogs and the bank-app
+// transfer verifier in the one money form of the language: the currency's
+// decimals (a Kuwaiti dinar has three: 0.125 never reads 0.13, a column never
+// loses its fils), thousands grouped, and the label the other screens give it
+// ("د.ك" in Arabic, "KWD" in English) drawn to the right of its figure; the
+// stock card's dense table keeps the decimals and grouping without the label.
+// In Arabic and English, nothing cut off, with a screenshot of each for a
+// person to look at.
 #include "../accounts/books_screen_fixture.h"
 #include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "money_look_support.h"
+#include "painted_texts.h"
+#include "presentation/screens/contacts/previous_balance_card.h"
+#include "presentation/screens/invoices/invoice_details_sheet.h"
+#include "presentation/screens/invoices/invoices_screen.h"
+#include "presentation/screens/payments/insurance_claims_screen.h"
+#include "presentation/screens/payments/transfer_verifier_screen.h"
 #include "presentation/screens/pos/cart_line_list.h"
 #include "presentation/screens/pos/cart_panel.h"
 #include "presentation/screens/pos_screen.h"
+#include "presentation/widgets/common/card_list_delegate.h"
 #include "providers/pos_provider.h"
+#include "repositories/bank_transaction_repository.h"
 #include "repositories/inventory_repository.h"
 #include "repositories/product_repository.h"
 #include "repositories/stock_count_repository.h"
@@ -22,7 +31,9 @@
 #include "tables/tenants.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QListView>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <functional>
@@ -121,6 +132,35 @@ class MoneyFormTest : public BooksScreenFixture {
         customer = sale(QStringLiteral("SDG"), 2600, 0);
     }
 
+    // An insured sale of 2,501.500, half of it the insurer's, whose part was
+    // paid down to 0.125; a bank-app transfer of 0.125 waiting.
+    void seedKuwaitiClaims() {
+        seedCompany(QStringLiteral("KWD"));
+        seedChart();
+        AllowDatabaseOnUiThread seeding;
+        const Contact patient = contact(QStringLiteral("Amna"), QStringLiteral("customer"));
+        const Contact insurer = contact(QStringLiteral("Gulf Insurance"), QStringLiteral("insurer"));
+        InvoiceService& invoices = books().read(invoiceServiceProvider);
+        claimed = invoices.createSalesInvoice(
+            {.customerId = patient.id,
+             .currency = QStringLiteral("KWD"),
+             .insurance = InsuranceSaleInput{.insurerContactId = insurer.id,
+                                             .coveragePercent = 50,
+                                             .claimReference = QStringLiteral("CL-1")},
+             .invoiceDate = clock.now(),
+             .lines = {{.description = QStringLiteral("Order"), .quantity = 1, .unitPrice = 2501.5}},
+             .tenantId = QStringLiteral("t1")});
+        invoices.recordPayment(claimed.id, QStringLiteral("bank"), QStringLiteral("t1"), 1250.625,
+                               {.targetDebtId = claimed.insurerDebtId});
+        patientLeft = 1250.75;
+        books()
+            .read(databaseProvider)
+            .execute(QStringLiteral("INSERT INTO bank_transactions (id, tenant_id, reference_number, amount, "
+                                    "currency, verification_method, status, created_at, updated_at) VALUES "
+                                    "('p1', 't1', '998877665', 0.125, 'KWD', 'ocr', 'pending', ?, ?)"),
+                     {clock.now(), clock.now()});
+    }
+
     void seedCompany(const QString& currency) {
         AllowDatabaseOnUiThread seeding;
         books().read(databaseProvider)
@@ -212,6 +252,31 @@ class MoneyFormTest : public BooksScreenFixture {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     }
+    // The entries of the drop-down named `name`.
+    static std::vector<Shown> entries(QWidget* root, const QString& name) {
+        std::vector<Shown> out;
+        if (auto* box = root->findChild<QComboBox*>(name))
+            for (int i = 0; i < box->count(); ++i)
+                out.push_back({box->itemText(i), box->font(), box->layoutDirection()});
+        return out;
+    }
+    // The texts of the shown buttons whose names start with `prefix`.
+    static std::vector<Shown> buttons(QWidget* root, const QString& prefix) {
+        std::vector<Shown> out;
+        for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+            if (b->objectName().startsWith(prefix) && b->isVisibleTo(root))
+                out.push_back({b->text(), b->font(), b->layoutDirection()});
+        return out;
+    }
+    // The second lines of the cards of the list named `name`.
+    static std::vector<Shown> subtitles(QWidget* root, const QString& name) {
+        std::vector<Shown> out;
+        if (auto* list = root->findChild<QAbstractItemView*>(name))
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                out.push_back({list->model()->index(row, 0).data(card_roles::subtitle).toString(),
+                               list->font(), list->layoutDirection()});
+        return out;
+    }
 
     // The screens of the sweep over the seeded Kuwaiti shop.
     std::vector<Scene> kuwaitiScenes() {
@@ -295,6 +360,102 @@ class MoneyFormTest : public BooksScreenFixture {
         };
     }
 
+    // The screens of the insured sale in the Kuwaiti shop: the claims, the
+    // settling of one, the invoice's payer choice and payment dialog, and the
+    // transfer verifier opened for the patient's part, which stays open.
+    std::vector<Scene> claimScenes() {
+        const QString patient = formatMoney(QStringLiteral("KWD"), patientLeft);
+        const QString invoiceLeft = formatMoney(QStringLiteral("KWD"), patientLeft + 0.125);
+        return {
+            {QStringLiteral("insurance_claims"),
+             [this] { return go(QStringLiteral("/insurance-claims")); },
+             [](QWidget* root) {
+                 return joined(joined(labels(root, {QStringLiteral("claimsOwedCardValue"),
+                                                    QStringLiteral("claimsCoverageCardValue"),
+                                                    QStringLiteral("claimsPatientsCardValue")}),
+                                      buttons(root, QStringLiteral("insurerChip_"))),
+                               cells(root, QStringLiteral("claimsTable"), {5, 6}));
+             },
+             {QStringLiteral("0.125"), QStringLiteral("1,250.750"), patient}},
+            {QStringLiteral("claim_settlement"),
+             [this]() -> QWidget* {
+                 auto* claims = qobject_cast<InsuranceClaimsScreen*>(go(QStringLiteral("/insurance-claims")));
+                 if (!claims || !waitUntil([&] { return !claims->shownClaims().empty(); }))
+                     return nullptr;
+                 claims->settle(*claims->shownClaims().front());
+                 return dialogNamed("claimSettlementDialog");
+             },
+             [](QWidget* dialog) { return labels(dialog, {QStringLiteral("settlementRemaining")}); },
+             {QStringLiteral("0.125")}},
+            {QStringLiteral("payer_choice"),
+             [this] { return fromClaimedSale("verifyBankakButton", "payerChoiceDialog"); },
+             [](QWidget* dialog) { return entries(dialog, QStringLiteral("payerChoice")); },
+             {patient, QStringLiteral("0.125")}},
+            {QStringLiteral("invoice_payment"),
+             [this] { return fromClaimedSale("recordPaymentButton", "invoicePaymentDialog"); },
+             [](QWidget* dialog) {
+                 return joined(labels(dialog, {QStringLiteral("paymentRemaining")}),
+                               entries(dialog, QStringLiteral("payerChoice")));
+             },
+             {invoiceLeft, patient, QStringLiteral("0.125")}},
+            {QStringLiteral("transfer_verifier"),
+             [this] { return verifierForThePatient(); },
+             [](QWidget* root) { return labels(root, {QStringLiteral("expectedAmountText")}); },
+             {patient}},
+        };
+    }
+    // The transfers waiting, listed by the verifier opened on its own.
+    Scene pendingTransfers() {
+        return {QStringLiteral("pending_transfers"),
+                [this]() -> QWidget* {
+                    QWidget* page = go(QStringLiteral("/verify-transfer"));
+                    auto* all = page ? page->findChild<QAbstractButton*>(QStringLiteral("showPendingButton"))
+                                     : nullptr;
+                    if (!all || !waitUntil([&] { return all->isVisible(); }))
+                        return nullptr;
+                    all->click();
+                    return dialogNamed("pendingTransfersDialog");
+                },
+                [](QWidget* dialog) { return subtitles(dialog, QStringLiteral("pendingTransfersList")); },
+                {QStringLiteral("0.125")}};
+    }
+    // The insured sale's details, opened from the invoice list, and the dialog
+    // its button named `button` opens.
+    QWidget* fromClaimedSale(const char* button, const char* dialog) {
+        // From elsewhere: the list opens the sheet as it opens, and a dialog closed before may have taken it.
+        go(QStringLiteral("/"));
+        auto* list = qobject_cast<InvoicesScreen*>(go(QStringLiteral("/invoices?open=") + claimed.id));
+        InvoiceDetailsSheet* sheet = nullptr;
+        if (!list || !waitUntil([&] { return (sheet = list->openDetailsSheet()) && sheet->isShown(); }))
+            return nullptr;
+        auto* pressed = sheet->findChild<QAbstractButton*>(QString::fromLatin1(button));
+        if (!pressed || !waitUntil([&] { return pressed->isVisible() && pressed->isEnabled(); }))
+            return nullptr;
+        pressed->click();
+        QDialog* opened = dialogNamed(dialog);
+        // The insurer chosen, for the picture: the longer of the two entries shows.
+        if (auto* payers = opened ? opened->findChild<QComboBox*>(QStringLiteral("payerChoice")) : nullptr)
+            payers->setCurrentIndex(1);
+        return opened;
+    }
+    // The verifier for the patient's part of the insured sale, chosen in the payer choice.
+    QWidget* verifierForThePatient() {
+        auto* choice = qobject_cast<QDialog*>(fromClaimedSale("verifyBankakButton", "payerChoiceDialog"));
+        if (!choice)
+            return nullptr;
+        choice->findChild<QComboBox*>(QStringLiteral("payerChoice"))->setCurrentIndex(0); // the patient
+        pressButton(choice, "confirmButton");
+        TransferVerifierScreen* verifier = nullptr;
+        if (!waitUntil([&] {
+                return (verifier = window->findChild<TransferVerifierScreen*>()) && verifier->isVisible();
+            }))
+            return nullptr;
+        // The typed amount and its label under the expected one.
+        verifier->findChild<QAbstractButton*>(QStringLiteral("toManualButton"))->click();
+        settle();
+        return verifier;
+    }
+
     // The counter with `product` alone in its cart.
     PosScreen* counterWith(const std::shared_ptr<const Product>& product) {
         auto* counter = qobject_cast<PosScreen*>(go(QStringLiteral("/pos")));
@@ -316,13 +477,19 @@ class MoneyFormTest : public BooksScreenFixture {
 
     // Each scene in `locale`: every amount read is one amount of the form,
     // the figures named are there, nothing is cut off; a picture of each.
-    void sweep(const std::vector<Scene>& scenes, const Money& money, const QLocale& locale) {
+    void sweep(const std::vector<Scene>& scenes, const Money& money, const QLocale& locale,
+               int width = 1440) {
+        window->resize(width, 900);
+        settle();
         const QString symbol = money.symbol(locale);
         const QString language = languageCode(locale);
         const QRegularExpression form(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{%1} ").arg(money.decimals) +
                                       QRegularExpression::escape(symbol) + u'$');
         for (const Scene& scene : scenes) {
-            const QString name = QStringLiteral("money_%1_%2_1440_%3").arg(money.code.toLower(), scene.name, language);
+            const QString name = QStringLiteral("money_%1_%2_%3_%4")
+                                     .arg(money.code.toLower(), scene.name)
+                                     .arg(width)
+                                     .arg(language);
             SCOPED_TRACE(name.toStdString());
             QWidget* root = scene.open();
             ASSERT_NE(root, nullptr);
@@ -365,16 +532,20 @@ class MoneyFormTest : public BooksScreenFixture {
             if (scene.bareFigures)
                 EXPECT_FALSE(bare.empty());
             expectNothingClipped(name);
-            if (root->isWindow() && root != window.get())
+            if (root->isWindow() && root != window.get()) {
+                expectWhole(root, name);
                 saveScreenshot(root, name);
-            else
+            } else {
                 shoot(name);
+            }
             closeDialogs();
         }
     }
 
     std::shared_ptr<const Product> tea, salt;
     QString customer, rentEntry, draftEntry, warehouse, count;
+    Invoice claimed;
+    double patientLeft = 0.0; // what the patient still owes on the insured sale
 };
 
 TEST_F(MoneyFormTest, AKuwaitiShopsAmountsKeepTheirFilsInTheOneFormOfEachLanguage) {
@@ -447,6 +618,87 @@ TEST_F(MoneyFormTest, ASudaneseShopsStatementTableDiscountUnitAndEnglishAccounts
         EXPECT_EQ(unit->text(), pound.symbol(locale));
         closeDialogs();
         sweep({discount}, pound, locale);
+    }
+}
+
+TEST_F(MoneyFormTest, AKuwaitiShopsClaimsPaymentDialogsAndTransfersShowTheDinarWithItsFils) {
+    seedKuwaitiClaims();
+    const Money dinar{QStringLiteral("KWD"), 3};
+    int transfers = 0;
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        openWindow(locale);
+        const QString symbol = dinar.symbol(locale);
+        const QString language = languageCode(locale);
+        sweep(claimScenes(), dinar, locale);
+
+        // A transfer of 0.125 for the patient's part: the label beside its
+        // field, the verified figure, the message after it and what is stored
+        // are all in dinars.
+        auto* verifier = window->findChild<TransferVerifierScreen*>();
+        ASSERT_NE(verifier, nullptr);
+        EXPECT_EQ(verifier->findChild<QLabel*>(QStringLiteral("amountSuffix"))->text(), symbol);
+        const QString reference = QStringLiteral("55566677%1").arg(++transfers);
+        verifier->findChild<QLineEdit*>(QStringLiteral("referenceField"))->setText(reference);
+        verifier->findChild<QLineEdit*>(QStringLiteral("amountField"))->setText(QStringLiteral("0.125"));
+        const Scene verified{
+            QStringLiteral("transfer_verified"),
+            [&]() -> QWidget* {
+                verifier->findChild<QAbstractButton*>(QStringLiteral("verifyTransferButton"))->click();
+                return dialogNamed("transferVerifiedDialog");
+            },
+            [](QWidget* dialog) { return labels(dialog, {QStringLiteral("verifiedAmount")}); },
+            {QStringLiteral("0.125")}};
+        sweep({verified}, dinar, locale);
+        QDialog* done = dialogNamed("transferVerifiedDialog");
+        ASSERT_NE(done, nullptr);
+        pressButton(done, "doneButton");
+        patientLeft -= 0.125;
+        EXPECT_TRUE(waitUntil([&] { return plain(snackText()).contains(QStringLiteral("0.125 ") + symbol); }))
+            << snackText().toStdString();
+        {
+            AllowDatabaseOnUiThread reading;
+            const auto stored = books()
+                                    .read(bankTransactionRepositoryProvider)
+                                    .getByReferenceNumber(QStringLiteral("t1"), reference);
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->currency, QStringLiteral("KWD"));
+        }
+        // Opened on its own, the verifier takes the company's currency.
+        sweep({pendingTransfers()}, dinar, locale);
+        verifier = window->findChild<TransferVerifierScreen*>();
+        ASSERT_NE(verifier, nullptr);
+        EXPECT_EQ(verifier->findChild<QLabel*>(QStringLiteral("amountSuffix"))->text(), symbol);
+
+        // A phone's width: the summary over the claims drawn as cards, and the verifier.
+        std::vector<Scene> narrow = claimScenes();
+        sweep({narrow.front(), narrow.back()}, dinar, locale, 420);
+        go(QStringLiteral("/insurance-claims"));
+        auto* cards = window->findChild<QListView*>(QStringLiteral("claimCards"));
+        ASSERT_NE(cards, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return cards->isVisible() && cards->model()->rowCount() > 0; }));
+        if (auto* page = window->findChild<QScrollArea*>(QStringLiteral("claimsScroll")))
+            page->ensureWidgetVisible(cards);
+        settle();
+        const PaintedTexts painted(cards->viewport());
+        for (const QString figure : {QStringLiteral("1,250.750"), QStringLiteral("0.125")})
+            EXPECT_TRUE(currencyPaintedRightOfFigure(painted, figure, symbol))
+                << figure.toStdString() << " " << symbol.toStdString() << " in "
+                << painted.texts().join(u" | ").toStdString();
+        shoot(QStringLiteral("money_kwd_claim_cards_420_") + language);
+
+        // An old balance of a new contact is recorded in the company's currency, and labelled so.
+        window->resize(1440, 900);
+        go(QStringLiteral("/contacts/new"));
+        auto* card = window->findChild<PreviousBalanceCard*>();
+        ASSERT_NE(card, nullptr);
+        card->setEnabledSwitch(true);
+        if (auto* form = window->findChild<QScrollArea*>(QStringLiteral("contactFormScroll")))
+            form->ensureWidgetVisible(card);
+        settle();
+        auto* opening = card->findChild<QWidget*>(QStringLiteral("openingAmount"));
+        ASSERT_NE(opening, nullptr);
+        EXPECT_EQ(opening->findChild<QLabel*>(QStringLiteral("fieldSuffix"))->text(), symbol);
+        shoot(QStringLiteral("money_kwd_previous_balance_1440_") + language);
     }
 }
 
