@@ -6,6 +6,7 @@
 #include "pos_counter_support.h"
 #include "presentation/screens/invoices/invoices_screen.h"
 #include "presentation/screens/products/products_screen.h"
+#include "presentation/widgets/common/chip_group.h"
 
 #include <future>
 
@@ -127,6 +128,29 @@ TEST_F(CounterBesideListTabsTest, ListsBehindTheCounterReadNothingUntilShownThen
     EXPECT_EQ(invoices()->list()->model()->rowAt(0).invoiceNumber, sold.back());
     tabs.activate(productsTab);
     EXPECT_TRUE(waitUntil([&] { return shownStock(tea->id) == 48.0; }));
+}
+
+// A sale changes no category: the counter's chips stay the very buttons they
+// were (building twenty of them again took a busy till's turn after each sale),
+// and a new category still shows.
+TEST_F(CounterBesideListTabsTest, ASaleBuildsNoCategoryChipAgain) {
+    const auto tea = stocked(QStringLiteral("Tea"), 10, 50, 0, 0, {.category = QStringLiteral("Drinks")});
+    stocked(QStringLiteral("Rice"), 4, 50, 0, 0, {.category = QStringLiteral("Food")});
+    openCounter();
+    ChipGroup* chips = products()->categoryChips();
+    ASSERT_TRUE(waitUntil([&] { return chips->chip(QStringLiteral("Food")) != nullptr; }));
+    const QPointer<QPushButton> food = chips->chip(QStringLiteral("Food"));
+    const QPointer<QPushButton> drinks = chips->chip(QStringLiteral("Drinks"));
+
+    cart().addProduct(tea);
+    ASSERT_TRUE(sell().success);
+    drain();
+    EXPECT_EQ(chips->chip(QStringLiteral("Food")), food.data());
+    EXPECT_EQ(chips->chip(QStringLiteral("Drinks")), drinks.data());
+    EXPECT_FALSE(food.isNull());
+
+    stocked(QStringLiteral("Soap"), 2, 50, 0, 0, {.category = QStringLiteral("Home")});
+    EXPECT_TRUE(waitUntil([&] { return chips->chip(QStringLiteral("Home")) != nullptr; }));
 }
 
 } // namespace pos_sale_beside_list_tests
