@@ -22,6 +22,16 @@ quint32 monotonicMs() {
     return quint32(quint64(now.tv_sec) * 1000u + quint64(now.tv_nsec) / 1000000u);
 }
 
+// The screens and sheets whose showing a benchmark waits for before its next key.
+const QStringList kTold{QStringLiteral("dashboardScreen"), QStringLiteral("productsScreen"),
+                        QStringLiteral("invoicesScreen"), QStringLiteral("posScreen"),
+                        QStringLiteral("checkoutSheet")};
+
+void print(const QByteArray& mark) {
+    std::printf("tamvoria-sale %s\n", mark.constData());
+    std::fflush(stdout);
+}
+
 class SaleMarks final : public QObject {
   public:
     explicit SaleMarks(QObject* parent) : QObject(parent) {}
@@ -37,8 +47,16 @@ class SaleMarks final : public QObject {
             }
             break;
         case QEvent::Show:
-            if (watched->isWidgetType() && watched->objectName() == QLatin1String("saleSuccessDialog"))
+            if (!watched->isWidgetType())
+                break;
+            if (watched->objectName() == QLatin1String("saleSuccessDialog"))
                 _dialog = static_cast<QWidget*>(watched);
+            else if (kTold.contains(watched->objectName()))
+                print("shown " + watched->objectName().toLatin1());
+            break;
+        case QEvent::Hide:
+            if (watched->isWidgetType() && watched->objectName() == QLatin1String("saleSuccessDialog"))
+                print("closed saleSuccessDialog");
             break;
         case QEvent::Paint:
             // The dialog or any control on it: an opaque child paints where the dialog does not.
@@ -46,8 +64,8 @@ class SaleMarks final : public QObject {
                 _dialog.clear();
                 const quint32 server = _keyServerMs, seen = _keySeenMs;
                 QTimer::singleShot(0, this, [server, seen] {
-                    std::printf("tamvoria-sale shown %u %u %u\n", server, seen, monotonicMs());
-                    std::fflush(stdout);
+                    print(QByteArray("painted saleSuccessDialog ") + QByteArray::number(server) + ' ' +
+                          QByteArray::number(seen) + ' ' + QByteArray::number(monotonicMs()));
                 });
             }
             break;
