@@ -4,6 +4,7 @@
 // lists in tabs behind it: the lists read nothing for them until shown.
 #include "core/models/paged_list.h"
 #include "pos_counter_support.h"
+#include "presentation/screens/contacts/contacts_screen.h"
 #include "presentation/screens/invoices/invoices_screen.h"
 #include "presentation/screens/products/products_screen.h"
 #include "presentation/widgets/common/chip_group.h"
@@ -85,6 +86,12 @@ class CounterBesideListTabsTest : public CounterTest {
     }
     InvoicesScreen* invoices() { return screenNamed<InvoicesScreen>("invoicesScreen"); }
     ProductsScreen* productsList() { return screenNamed<ProductsScreen>("productsScreen"); }
+    ContactsScreen* contacts() { return screenNamed<ContactsScreen>("contactsScreen"); }
+    // The receivable the contacts list shows for `id`; -1 while it is not listed.
+    double shownReceivable(const QString& id) {
+        const auto row = contacts() ? contacts()->rows()->rowOf(id) : std::nullopt;
+        return row ? contacts()->rows()->rowAt(*row).receivableBalance : -1;
+    }
     double shownStock(const QString& productId) {
         for (const Product& p : productsList()->shownProducts())
             if (p.id == productId)
@@ -93,13 +100,17 @@ class CounterBesideListTabsTest : public CounterTest {
     }
 };
 
-// The counter in front, the products and the invoices lists in tabs behind it:
-// two sales there read nothing for the lists (they still show the day before
-// them), and each list, brought to the front, shows both sales.
+// The counter in front, the products, invoices and contacts lists in tabs
+// behind it: two sales there (one on credit) read nothing for the lists (they
+// still show the day before them), and each list, brought to the front, shows
+// both sales.
 TEST_F(CounterBesideListTabsTest, ListsBehindTheCounterReadNothingUntilShownThenShowEverySale) {
     const auto tea = stocked(QStringLiteral("Tea"), 10, 50);
+    const QString amna = contact(QStringLiteral("Amna"));
     openCounter();
     WorkspaceNotifier& tabs = window->shell().workspace();
+    const QString contactsTab = tabs.openTab(QStringLiteral("/contacts"));
+    ASSERT_TRUE(waitUntil([&] { return shownReceivable(amna) == 0.0; }));
     const QString productsTab = tabs.openTab(QStringLiteral("/products"));
     ASSERT_TRUE(waitUntil([&] { return productsList() && productsList()->isLoaded(); }));
     const QString invoicesTab = tabs.openTab(QStringLiteral("/invoices"));
@@ -113,6 +124,10 @@ TEST_F(CounterBesideListTabsTest, ListsBehindTheCounterReadNothingUntilShownThen
     std::vector<QString> sold;
     for (int i = 0; i < 2; ++i) {
         cart().addProduct(tea);
+        if (i == 1) {
+            cart().setCustomer(amna, QStringLiteral("Amna"));
+            cart().setPaymentMethod(pos_payment::credit);
+        }
         const PosSaleResult result = sell();
         ASSERT_TRUE(result.success) << result.error.value_or(QString()).toStdString();
         sold.push_back(result.invoiceNumber.value_or(QString()));
@@ -121,6 +136,7 @@ TEST_F(CounterBesideListTabsTest, ListsBehindTheCounterReadNothingUntilShownThen
     EXPECT_EQ(invoices()->list()->totalCount(), 0) << "the invoices behind the counter were read again";
     EXPECT_EQ(invoices()->list()->model()->size(), 0);
     EXPECT_EQ(shownStock(tea->id), 50.0) << "the products behind the counter were read again";
+    EXPECT_EQ(shownReceivable(amna), 0.0) << "the contacts behind the counter were read again";
 
     tabs.activate(invoicesTab);
     ASSERT_TRUE(waitUntil([&] { return invoices()->list()->model()->size() == 2; }));
@@ -128,6 +144,8 @@ TEST_F(CounterBesideListTabsTest, ListsBehindTheCounterReadNothingUntilShownThen
     EXPECT_EQ(invoices()->list()->model()->rowAt(0).invoiceNumber, sold.back());
     tabs.activate(productsTab);
     EXPECT_TRUE(waitUntil([&] { return shownStock(tea->id) == 48.0; }));
+    tabs.activate(contactsTab);
+    EXPECT_TRUE(waitUntil([&] { return shownReceivable(amna) == 10.0; }));
 }
 
 // A sale changes no category: the counter's chips stay the very buttons they
