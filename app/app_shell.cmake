@@ -24,6 +24,7 @@ set(QUORVANE_SHELL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/main/quit_signals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/quorvane_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/routed_text_scale.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main/sale_marks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/startup_marks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/presentation/router/route_pages.cpp

@@ -12,12 +12,7 @@
 // copy and the home go to TAMVORIA_SCRATCH_DIR, else beside the set.
 // TAMVORIA_STARTUP_PROGRAM launches another build's pellwick (to compare).
 #include "bench_shop.h"
-#include "connection/native/sqlite_connection.h"
-#include "core/clock.h"
-#include "core/platform/ini_preference_store.h"
-#include "core/services/backup_service.h"
-#include "core/services/offline_auth_service.h"
-#include "core/services/pin_hashing.h"
+#include "program_home.h"
 #include "shop_generator.h"
 
 #include <QDir>
@@ -33,9 +28,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 using namespace tamvoria;
 using namespace tamvoria::bench;
 
@@ -43,66 +35,15 @@ namespace {
 
 constexpr int kLaunchLimitMs = 180 * 1000;
 
-QString shopFile() {
-    const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
-    return given.isEmpty() ? ensureShopFile(QStringLiteral(TAMVORIA_BENCH_DATA_DIR),
-                                            shopSizeNamed(QStringLiteral("small")), 1)
-                           : given;
-}
-
-QString preferencesPath(const QString& home) {
-    return QDir(home).filePath(QStringLiteral(".config/Tamvoria/preferences.ini"));
-}
-
-// The launched program's home: the set copied in as its company file (and
-// flushed, so the writing back of the copy does not fall on the launches), and
-// the device account of the set's company, as the setup would have left it.
+// The launched program's home (see program_home.h), made once for the run.
 const QString& preparedHome() {
     static const QString home = [] {
-        const QString set = shopFile();
+        const QString set = shopFileOrSmall(QStringLiteral(TAMVORIA_BENCH_DATA_DIR));
         const QString scratch = qEnvironmentVariable("TAMVORIA_SCRATCH_DIR");
-        const QString folder =
-            QDir(scratch.isEmpty() ? QFileInfo(set).absolutePath() : scratch).filePath(QStringLiteral("startup-home"));
-        QDir(folder).removeRecursively();
-        QDir().mkpath(QDir(folder).filePath(QStringLiteral("Documents")));
-        const QString company = QDir(folder).filePath(QStringLiteral("Documents/pellwick.db"));
-        if (!QFile::copy(set, company))
-            qFatal("Cannot copy the set into the start-up home");
-        if (const int fd = ::open(QFile::encodeName(company).constData(), O_RDONLY); fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-        QString id, name, currency;
-        std::optional<QString> nameAr;
-        {
-            SqliteConnection c(company, SqliteConnection::Mode::ReadOnly);
-            const auto rows = c.select(
-                QStringLiteral("SELECT id, company_name, company_name_ar, currency FROM tenants LIMIT 1"));
-            if (rows.empty())
-                qFatal("The set has no company");
-            id = rows[0].at(0).toText();
-            name = rows[0].at(1).toText();
-            if (!rows[0].at(2).isNull())
-                nameAr = rows[0].at(2).toText();
-            currency = rows[0].at(3).toText();
-        }
-        IniPreferenceStore prefs(preferencesPath(folder));
-        OfflineAuthService accounts(prefs, systemClock(), devicePinHashing());
-        accounts.initialize();
-        accounts.completeSetup({.companyName = name, .ownerName = QStringLiteral("bench")});
-        accounts.syncTenantFromDatabase(name, nameAr, currency, id);
-        return folder;
+        return prepareProgramHome(set, QDir(scratch.isEmpty() ? QFileInfo(set).absolutePath() : scratch)
+                                           .filePath(QStringLiteral("startup-home")));
     }();
     return home;
-}
-
-void setBackupDue(const QString& home, bool due) {
-    IniPreferenceStore prefs(preferencesPath(home));
-    const QString key = QString::fromLatin1(backup_keys::lastAutoAt);
-    if (due)
-        prefs.remove(key);
-    else
-        prefs.setString(key, QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
 }
 
 struct Marks {
@@ -112,12 +53,7 @@ struct Marks {
 
 // One launch, read until the program quits after its dashboard.
 Marks launch(const QString& home) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home).filePath(QStringLiteral(".local/share")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), QDir(home).filePath(QStringLiteral(".cache")));
-    env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+    QProcessEnvironment env = programEnvironment(home);
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TAMVORIA_STARTUP_MARKS"), QStringLiteral("quit"));
@@ -192,7 +128,7 @@ void BM_StartUp(benchmark::State& state) {
     const bool killed = state.range(1) != 0;
     std::vector<double> windows, dashboards, between;
     for (auto _ : state) {
-        setBackupDue(home, due);
+        setDailyBackupDue(home, due);
         if (killed) {
             state.PauseTiming();
             if (!killTillMidSale(home, 20)) {

@@ -19,6 +19,7 @@
 #include "main/process_memory.h"
 #include "main/quit_signals.h"
 #include "main/quorvane_app.h"
+#include "main/sale_marks.h"
 #include "main/startup.h"
 #include "main/startup_services.h"
 #include "providers/providers.h"
@@ -72,6 +73,7 @@ extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
 
     AnalyticsService::instance().initialize();
     installTerminateHook();
+    installSaleMarks();
     // From here on the desktop's SIGTERM and a terminal's Ctrl+C close the program as its window does.
     const QuitSignals quitSignals;
 

@@ -24,6 +24,7 @@ struct ProviderNode : std::enable_shared_from_this<ProviderNode> {
         quint64 id;
         quint64 seenVersion;
         std::function<void(const std::shared_ptr<void>&)> onChange;
+        bool paused = false;
     };
 
     ProviderNode(ProviderContainer& c, ProviderKey k, const ProviderDefinition& d)
@@ -47,6 +48,10 @@ struct ProviderNode : std::enable_shared_from_this<ProviderNode> {
     bool pending = false;
 
     bool observed() const { return !listeners.empty() || !dependents.empty(); }
+    // Whether a listener wants each change as it comes; paused ones only keep the node.
+    bool followed() const {
+        return std::any_of(listeners.begin(), listeners.end(), [](const Listener& l) { return !l.paused; });
+    }
 };
 
 namespace provider_container_detail {
@@ -182,6 +187,18 @@ void ProviderSubscription::close() {
         _container->removeListener(*node, _id);
     _node.reset();
     _container = nullptr;
+}
+
+void ProviderSubscription::setPaused(bool paused) {
+    const auto node = _node.lock();
+    if (_container && node)
+        _container->pauseListener(*node, _id, paused);
+}
+
+void setPaused(std::vector<ProviderSubscription>& subscriptions, bool paused) {
+    // By index: a listener told at its resumption may add a subscription.
+    for (size_t i = 0; i < subscriptions.size(); ++i)
+        subscriptions[i].setPaused(paused);
 }
 
 bool ProviderSubscription::isActive() const {
@@ -371,7 +388,7 @@ void ProviderContainer::publishFromToken(ProviderNode& node, std::shared_ptr<voi
 
 void ProviderContainer::bumpVersion(ProviderNode& node) {
     ++node.version;
-    if (!node.listeners.empty())
+    if (node.followed())
         markPending(node);
 }
 
@@ -384,7 +401,7 @@ void ProviderContainer::markDirty(ProviderNode& node) {
     if (node.status != S::clean && node.status != S::check)
         return;
     node.status = S::dirty;
-    if (!node.listeners.empty())
+    if (node.followed())
         markPending(node);
     for (ProviderNode* d : node.dependents)
         markCheck(*d);
@@ -399,7 +416,7 @@ void ProviderContainer::markCheck(ProviderNode& node) {
     if (node.status != S::clean)
         return;
     node.status = S::check;
-    if (!node.listeners.empty())
+    if (node.followed())
         markPending(node);
     for (ProviderNode* d : node.dependents)
         markCheck(*d);
@@ -438,7 +455,7 @@ void ProviderContainer::flush() {
             if (!node)
                 continue;
             node->pending = false;
-            if (node->listeners.empty())
+            if (!node->followed())
                 continue;
             ensureFresh(*node);
             notifyListeners(*node);
@@ -464,7 +481,7 @@ void ProviderContainer::notifyListeners(ProviderNode& node) {
     for (const quint64 id : ids) {
         const auto it = std::find_if(node.listeners.begin(), node.listeners.end(),
                                      [&](const auto& l) { return l.id == id; });
-        if (it == node.listeners.end() || it->seenVersion == node.version)
+        if (it == node.listeners.end() || it->paused || it->seenVersion == node.version)
             continue;
         it->seenVersion = node.version;
         if (node.error) {
@@ -514,7 +531,7 @@ void ProviderContainer::invalidateKey(const ProviderKey& key) {
         return;
     }
     node.status = S::dirty;
-    if (!node.listeners.empty())
+    if (node.followed())
         markPending(node);
     for (ProviderNode* d : std::vector<ProviderNode*>(node.dependents))
         markCheck(*d);
@@ -544,6 +561,28 @@ ProviderSubscription ProviderContainer::listenKey(const ProviderKey& key,
         call(node->value);
     }
     return ProviderSubscription(this, node, id);
+}
+
+void ProviderContainer::pauseListener(ProviderNode& node, quint64 id, bool paused) {
+    const auto keep = node.shared_from_this();
+    const auto listener = [&] {
+        return std::find_if(node.listeners.begin(), node.listeners.end(), [&](const auto& l) { return l.id == id; });
+    };
+    auto it = listener();
+    if (it == node.listeners.end() || it->paused == paused)
+        return;
+    it->paused = paused;
+    if (paused)
+        return;
+    // What changed meanwhile is brought up to date and told now, before the
+    // caller (a screen being shown) paints what it last heard.
+    ensureFresh(node);
+    it = listener();
+    if (it == node.listeners.end() || it->seenVersion == node.version || node.error)
+        return;
+    it->seenVersion = node.version;
+    auto call = it->onChange;
+    call(node.value);
 }
 
 void ProviderContainer::removeListener(ProviderNode& node, quint64 id) {

@@ -9,7 +9,9 @@
 //      node proves unchanged, else it is rebuilt.
 //   4. dirty: a watched node changed, or it was invalidated; rebuilt on next use.
 // Nodes with listeners are brought up to date once per event-loop turn, however
-// many changes arrive in it; nodes nobody listens to wait until they are used.
+// many changes arrive in it; nodes nobody listens to wait until they are used,
+// and so do nodes whose every listener is paused (a screen not shown), which
+// stay built and catch up when a listener resumes.
 // An auto-disposed node is dropped at the end of the turn in which its last
 // listener or dependant left. Typed definitions live in provider_kinds.h.
 #pragma once
@@ -155,6 +157,10 @@ class ProviderSubscription {
     ~ProviderSubscription() { close(); }
     void close();
     bool isActive() const;
+    // Paused, the listener is not called and its node is not brought up to date
+    // for it; resumed, a change made meanwhile is brought up to date and told at
+    // once, inside this call. The node stays alive either way.
+    void setPaused(bool paused);
 
   private:
     friend class ProviderContainer;
@@ -164,6 +170,9 @@ class ProviderSubscription {
     std::weak_ptr<ProviderNode> _node;
     quint64 _id = 0;
 };
+
+// Pauses (a screen hidden) or resumes (shown again) each of `subscriptions`.
+void setPaused(std::vector<ProviderSubscription>& subscriptions, bool paused);
 
 class ProviderContainer : public QObject {
     Q_OBJECT
@@ -243,6 +252,7 @@ class ProviderContainer : public QObject {
     void markPending(ProviderNode& node);
     void considerDisposal(ProviderNode& node);
     void removeListener(ProviderNode& node, quint64 id);
+    void pauseListener(ProviderNode& node, quint64 id, bool paused);
     void scheduleFlush();
     void flush();
     void notifyListeners(ProviderNode& node);

@@ -420,6 +420,51 @@ TEST_F(PagedListTest, PagesOnScrollFollowsWritesInPlaceAndRestartsOnANewFilter) 
     EXPECT_TRUE(uiCheck.calls().empty());
 }
 
+// A list behind another tab is held: the writes that come read nothing and
+// change nothing it shows; released (shown again), it reads once what they
+// changed and shows all of it.
+TEST_F(PagedListTest, AHeldListReadsNothingUntilReleasedThenShowsEveryWriteItMissed) {
+    FollowedList<Goods> followed(*db, queries(), columns());
+    PagedList<Goods> pages(*db, paged(), columns());
+    ASSERT_TRUE(settle(followed));
+    ASSERT_TRUE(settlePaged(pages));
+    followed.setHeld(true);
+    pages.setHeld(true);
+    const int reads = allReads + rowReads + orderReads + pageReads;
+    const QStringList followedBefore = namesOf(*followed.model());
+    const QStringList pagedBefore = namesOf(*pages.model());
+
+    db->execute("UPDATE goods SET qty = 999 WHERE name = 'g240'");
+    add(QStringLiteral("g251"), 5);
+    db->execute("DELETE FROM goods WHERE name = 'g249'");
+    // Every change announced and taken by the lists (held: kept, not read).
+    QFuture<int> idle = db->run([] { return 0; });
+    ASSERT_TRUE(waitUntil([&] { return idle.isFinished(); }));
+    pump();
+    EXPECT_FALSE(followed.isReading());
+    EXPECT_FALSE(pages.isReading());
+    EXPECT_EQ(allReads + rowReads + orderReads + pageReads, reads) << "a held list read";
+    EXPECT_EQ(namesOf(*followed.model()), followedBefore);
+    EXPECT_EQ(namesOf(*pages.model()), pagedBefore);
+
+    followed.setHeld(false);
+    pages.setHeld(false);
+    ASSERT_TRUE(waitUntil([&] {
+        return followed.model()->find(rowidOf(QStringLiteral("g251"))) &&
+               pages.model()->find(rowidOf(QStringLiteral("g251")));
+    }));
+    ASSERT_TRUE(settle(followed));
+    ASSERT_TRUE(settlePaged(pages));
+    for (const auto* model : {followed.model(), pages.model()}) {
+        const QStringList names = namesOf(*model);
+        EXPECT_FALSE(names.contains(QStringLiteral("g249")));
+        EXPECT_EQ(model->rowAt(*model->rowOf(rowidOf(QStringLiteral("g240")))).qty, 999);
+    }
+    EXPECT_EQ(pages.model()->rowAt(0).name, QStringLiteral("g251"));
+    EXPECT_EQ(pages.totalCount(), 250);
+    EXPECT_EQ(followed.model()->size(), 250);
+}
+
 // ---- windowed ------------------------------------------------------------------
 
 // 2,000 goods newest first in a table view, as a user scrolls them: the model

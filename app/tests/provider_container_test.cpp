@@ -171,6 +171,40 @@ TEST_F(ProviderContainerTest, ListenersHearOnceAfterABurstOfChangesInOneTurn) {
     EXPECT_EQ(heard, std::vector<int>{8});
 }
 
+// A screen behind another tab pauses its listeners: its values are neither
+// built again nor told while changes come, and stay built; resumed, the
+// listener hears the latest value at once, inside the call.
+TEST_F(ProviderContainerTest, APausedListenerKeepsItsValueAndHearsTheLatestWhenResumed) {
+    std::vector<int> heard;
+    auto sub = container.listen(doubled, [&](int v) { heard.push_back(v); });
+    auto detail = container.listen(pendingDetail(7), [](const AsyncValue<int>&) {});
+    sub.setPaused(true);
+    detail.setPaused(true);
+    for (int v : {2, 3, 4})
+        setState(container, sourceState, v);
+    pump();
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(probe.builds["doubled"], 1);
+    EXPECT_TRUE(container.contains(pendingDetail(7))) << "a paused listener keeps its value";
+    EXPECT_TRUE(probe.disposed.empty());
+
+    sub.setPaused(false);
+    EXPECT_EQ(heard, std::vector<int>{8});
+    EXPECT_EQ(probe.builds["doubled"], 2);
+    pump();
+    EXPECT_EQ(heard, std::vector<int>{8});
+
+    // Resumed with nothing new: nothing is built and nothing told.
+    sub.setPaused(true);
+    sub.setPaused(false);
+    EXPECT_EQ(heard, std::vector<int>{8});
+    EXPECT_EQ(probe.builds["doubled"], 2);
+    // Followed again as before.
+    setState(container, sourceState, 5);
+    pump();
+    EXPECT_EQ(heard, (std::vector<int>{8, 10}));
+}
+
 TEST_F(ProviderContainerTest, FamilyMembersAreKeyedByValueAndDisposedWhenTheLastListenerLeaves) {
     const QDate day(2025, 3, 5);
     auto a = container.listen(labelFamily(QStringLiteral("x"), day), [](const QString&) {});

@@ -34,7 +34,13 @@ void FollowedListBase::reload() {
     readPendingNow();
 }
 
+void FollowedListBase::setHeld(bool held) {
+    _held.set(held, [this](const DatabaseChanges& missed) { onRowsChanged(missed); });
+}
+
 void FollowedListBase::onRowsChanged(const DatabaseChanges& changes) {
+    if (_held.keep(changes, _followed))
+        return;
     bool touched = false;
     if (changes.everything) {
         _pending.everything = true;

@@ -25,6 +25,7 @@
 //   view->setModel(list->model());
 #pragma once
 
+#include "core/models/held_changes.h"
 #include "core/models/keyed_list_model.h"
 #include "core/models/list_reads.h"
 #include "database/app_database.h"
@@ -74,6 +75,9 @@ class FollowedListBase : public QObject {
     bool isReading() const { return _reading; }
     // Reads everything again (after a failure, or on the user's refresh).
     void reload();
+    // Held while its screen is not shown: the writes meanwhile are kept, not
+    // read; released, what they changed is read at once, as one write.
+    void setHeld(bool held);
 
   signals:
     void firstRows(); // the rows read ahead of the whole list are in the model; loaded() follows
@@ -102,6 +106,7 @@ class FollowedListBase : public QObject {
     bool _reading = false;
     bool _loaded = false;
     bool _firstRows = false;
+    HeldChanges _held;
 };
 
 template <class Row> class FollowedList final : public FollowedListBase {

@@ -62,8 +62,14 @@ void PagedListBase::want(int row, int span) {
         Qt::QueuedConnection);
 }
 
+void PagedListBase::setHeld(bool held) {
+    _held.set(held, [this](const DatabaseChanges& missed) { onRowsChanged(missed); });
+}
+
 void PagedListBase::onRowsChanged(const DatabaseChanges& changes) {
     if (!_loaded && !_reading)
+        return;
+    if (_held.keep(changes, _followed))
         return;
     bool window = changes.everything;
     int unloaded = 0;

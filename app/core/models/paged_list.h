@@ -42,6 +42,7 @@
 //   auto* list = new PagedList<InvoiceRow>(db, q, columns, this);
 #pragma once
 
+#include "core/models/held_changes.h"
 #include "core/models/keyed_list_model.h"
 #include "core/models/list_reads.h"
 #include "database/app_database.h"
@@ -95,6 +96,9 @@ class PagedListBase : public QObject {
     void loadMore() { request(Read::more); }
     // The error of the last read that failed; none once a read succeeds.
     const std::exception_ptr& lastError() const { return _lastError; }
+    // Held while its screen is not shown: the writes meanwhile are kept, not
+    // read; released, what they changed is read at once, as one write.
+    void setHeld(bool held);
 
   signals:
     void loaded();                // the first page of (new) queries is in
@@ -141,6 +145,7 @@ class PagedListBase : public QObject {
     bool _loaded = false;
     int _total = -1;
     std::exception_ptr _lastError;
+    HeldChanges _held;
 };
 
 template <class Row> class PagedList final : public PagedListBase {

@@ -55,8 +55,14 @@ const std::shared_ptr<void>* WindowedListBase::blockOf(int row) const {
     return nullptr;
 }
 
+void WindowedListBase::setHeld(bool held) {
+    _held.set(held, [this](const DatabaseChanges& missed) { onRowsChanged(missed); });
+}
+
 void WindowedListBase::onRowsChanged(const DatabaseChanges& changes) {
     if (!_loaded && !_reading)
+        return;
+    if (_held.keep(changes, _followed))
         return;
     for (const QString& table : std::as_const(_followed))
         if (changes.touches(table)) {

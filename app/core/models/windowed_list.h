@@ -24,6 +24,7 @@
 //   auto* list = new WindowedList<StatementRow>(db, q, this);
 #pragma once
 
+#include "core/models/held_changes.h"
 #include "core/models/list_reads.h"
 #include "database/app_database.h"
 
@@ -63,6 +64,9 @@ class WindowedListBase : public QAbstractTableModel {
     std::vector<qint64> heldBlocks() const;
     // How many reads went to the worker since the list was made.
     int readsStarted() const { return _readsStarted; }
+    // Held while its screen is not shown: the writes meanwhile are kept, not
+    // read; released, what they changed is read at once, as one write.
+    void setHeld(bool held);
 
   signals:
     void loaded();  // the count and first block of (new) queries are in
@@ -104,6 +108,7 @@ class WindowedListBase : public QAbstractTableModel {
     mutable qint64 _lastAsked = 0;
     int _readsStarted = 0;
     std::map<qint64, std::shared_ptr<void>> _blocks;
+    HeldChanges _held;
 };
 
 template <class Row> class WindowedList final : public WindowedListBase {

@@ -65,13 +65,10 @@ const NotifierProvider<DashboardNotifier> dashboardNotifierProvider{
     "dashboardNotifierProvider",
     [](ProviderRef& ref) {
         DashboardSource& source = ref.watch(dashboardSourceProvider);
-        auto notifier = std::make_unique<DashboardNotifier>(source, ref.watch(currentTenantIdProvider),
-                                                            ref.read(clockProvider));
-        // Every figure follows the data, as the lists do: a quick expense moves
-        // the cash and the expenses at once, not after a refresh.
-        QObject::connect(&ref.watch(databaseProvider), &AppDatabase::tablesChanged, notifier.get(),
-                         [holder = notifier.get()] { holder->reloadAfterChange(); });
-        return notifier;
+        // The screens that show the figures ask for a load after each write
+        // while they are shown (reloadAfterChange); a hidden one asks once when shown.
+        return std::make_unique<DashboardNotifier>(source, ref.watch(currentTenantIdProvider),
+                                                   ref.read(clockProvider));
     },
     Lifetime::autoDispose};
 

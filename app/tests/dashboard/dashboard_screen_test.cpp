@@ -10,12 +10,14 @@
 
 #include "core/providers/dashboard_providers.h"
 #include "core/providers/workspace_preferences_provider.h"
+#include "core/workspace/workspace_state.h"
 #include "presentation/screens/dashboard/dashboard_entry_points.h"
 #include "presentation/widgets/common/charts/grouped_bar_chart.h"
 #include "presentation/widgets/common/elided_label.h"
 #include "presentation/widgets/common/pull_to_refresh.h"
 #include "presentation/widgets/dashboard/today_hero_card.h"
 #include "providers/business_profile_provider.h"
+#include "presentation/widgets/shell/main_shell.h"
 #include "providers/cloud_providers.h"
 
 #include <QScrollArea>
@@ -230,6 +232,45 @@ TEST_F(DashboardScreenTest, ASaleAndAnExpenseShowOnEveryFigureWithoutARefresh) {
     clickTool("toolbarRefresh");
     ASSERT_TRUE(waitUntil([&] { return loaded() && loadsSoFar() == loads + 1; }));
     EXPECT_EQ(text("statValue", "statCard_expenses"), settled);
+}
+
+// Behind another tab the dashboard reads none of its figures again and builds
+// nothing for each sale; brought to the front it shows what the sales made of
+// them, and never the figures from before them: the catching up starts before
+// its first frame, which shows the progress until the figures are in.
+TEST_F(DashboardScreenTest, ADashboardBehindAnotherTabCatchesUpWhenShownAndNotBefore) {
+    seedCompany();
+    openDashboard(QLocale(QLocale::Arabic));
+    const int count = text("todaySalesCount").toInt();
+    const QString monthRevenue = text("statValue", "statCard_revenue");
+    WorkspaceNotifier& tabs = window->shell().workspace();
+    tabs.openTab(QStringLiteral("/invoices"));
+    ASSERT_TRUE(waitUntil([&] { return !screen()->isVisible(); }));
+    settle();
+    const int builds = screen()->bodyBuilds();
+    const int loads = loadsSoFar();
+
+    for (const double amount : {250.0, 100.0, 40.0}) {
+        sellToday(amount);
+        settle();
+    }
+    EXPECT_EQ(screen()->bodyBuilds(), builds) << "the hidden dashboard was built for nobody";
+    EXPECT_EQ(loadsSoFar(), loads) << "the hidden dashboard read its figures again";
+    EXPECT_EQ(text("todaySalesCount").toInt(), count) << "the hidden today card read the day again";
+
+    tabs.activate(QStringLiteral("main"));
+    bool staleShown = false;
+    ASSERT_TRUE(waitUntil([&] {
+        if (!screen()->isVisible())
+            return false;
+        // Shown: the progress, or the figures after the sales.
+        staleShown = staleShown || (screen()->scrollArea()->isVisible() &&
+                                    text("statValue", "statCard_revenue") == monthRevenue);
+        return loaded() && screen()->scrollArea()->isVisible() &&
+               text("statValue", "statCard_revenue") != monthRevenue &&
+               text("todaySalesCount").toInt() == count + 3;
+    }));
+    EXPECT_FALSE(staleShown) << "the figures from before the sales showed";
 }
 
 TEST_F(DashboardScreenTest, HoveringTheChartShowsItsTooltipAndRepaintsNothingElse) {

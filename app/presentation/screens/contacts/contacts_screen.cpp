@@ -337,8 +337,16 @@ bool ContactsScreen::isDesktopLayout() const {
 
 void ContactsScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The balances the sales changed while another tab was in front are read now.
+    setPaused(_subscriptions, false);
     followLayout();
     focusListWhenShown(this, [this] { return _layouts->currentWidget(); });
+}
+
+void ContactsScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Behind another tab a sale reads no contact's balance again.
+    setPaused(_subscriptions, true);
 }
 
 void ContactsScreen::resizeEvent(QResizeEvent* event) {

@@ -135,8 +135,18 @@ DashboardNotifier& DashboardScreen::notifier() const {
 void DashboardScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     const bool heldBefore = _container.contains(dashboardNotifierProvider);
+    // What came while another tab was in front is caught up before the first
+    // frame: a write starts the figures' load (the body shows its progress),
+    // anything else the body builds again now.
+    setPaused(_subscriptions, false);
     startFollowingFigures();
     followLayout();
+    if (std::exchange(_bodyOwed, false)) {
+        rebuildBody();
+        rebuildStatusBar();
+    } else if (_followingFigures && notifier().state().isLoading) {
+        rebuildBody();
+    }
     if (_firstFrameSeen)
         return;
     _firstFrameSeen = true;
@@ -145,6 +155,13 @@ void DashboardScreen::showEvent(QShowEvent* event) {
     // second read behind them would only hold the first open back.
     if (heldBefore)
         QTimer::singleShot(0, this, [this] { notifier().loadDashboard(); });
+}
+
+void DashboardScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Behind another tab the dashboard reads nothing and builds nothing; it
+    // catches up when it is shown again.
+    setPaused(_subscriptions, true);
 }
 
 void DashboardScreen::startFollowingFigures() {
@@ -159,6 +176,10 @@ void DashboardScreen::startFollowingFigures() {
         rebuildStatusBar();
         refreshAlerts();
     }));
+    // Every figure follows each committed write, as the lists do: a quick
+    // expense moves the cash and the expenses at once, not after a refresh.
+    _subscriptions.push_back(
+        _container.listen(dataRevisionProvider, [this](const auto&) { notifier().reloadAfterChange(); }));
     refreshAlerts();
 }
 
@@ -205,6 +226,10 @@ void DashboardScreen::rebuildChrome() {
 }
 
 void DashboardScreen::rebuildStatusBar() {
+    if (!isVisible()) {
+        _bodyOwed = true;
+        return;
+    }
     delete _statusBar;
     _statusBar = nullptr;
     if (!_desktop || !*_desktop)
@@ -288,6 +313,11 @@ void DashboardScreen::rebuildBody() {
     _today->setShowNewSale(prefs.showPosShortcut && RolePermissions::canAccessRoute(role, QStringLiteral("/pos")));
     if (state.isLoading) {
         _pages->setCurrentIndex(0);
+        return;
+    }
+    // Built when shown: behind another tab a sale would build it for nobody.
+    if (!isVisible()) {
+        _bodyOwed = true;
         return;
     }
     ++_bodyBuilds;

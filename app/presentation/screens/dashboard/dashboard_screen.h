@@ -3,11 +3,14 @@
 // flags, in the desktop layout (toolbar, body, status bar) from a window 1200
 // pixels wide, else in the narrow layout (app bar, body, floating "جديد"
 // button). Its sections follow:
-//   - the dashboard state (month figures, charts, recent entries): only on
-//     opening, refresh, a pull and a change of company;
+//   - the dashboard state (month figures, charts, recent entries): on
+//     opening, refresh, a pull, a change of company and each committed write;
 //   - today's summary, the open shift and the expiry list: every write;
 //   - the workspace flags, the role, the business type: at once.
-// While a load runs the body shows only a progress indicator. The screen
+// Hidden (another tab in front), it follows nothing and builds nothing; shown
+// again, it loads once for the writes it missed and builds what changed
+// before its first frame. While a load runs the body shows only a progress
+// indicator. The screen
 // keeps no figures of its own: a resize across 1200 pixels rebuilds the
 // arrangement from the same state, without loading again.
 #pragma once
@@ -52,6 +55,7 @@ class DashboardScreen final : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void startFollowingFigures();
@@ -71,6 +75,7 @@ class DashboardScreen final : public QWidget {
     bool _firstFrameSeen = false;
     bool _followingFigures = false; // from the first show on
     int _bodyBuilds = 0;
+    bool _bodyOwed = false; // a change came while hidden: built when shown
     QString _currency = QStringLiteral("SDG");
     std::vector<DashboardAlert> _alerts;
 

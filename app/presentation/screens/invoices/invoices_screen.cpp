@@ -246,6 +246,8 @@ void InvoicesScreen::resizeEvent(QResizeEvent* event) {
 
 void InvoicesScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The sales made while another tab was in front: the window and the figures are read again now.
+    followWrites(true);
     applyLayout();
     // The invoice the route names opens once the screen has painted, as a
     // row tapped in the layout shown would open it.
@@ -256,6 +258,19 @@ void InvoicesScreen::showEvent(QShowEvent* event) {
                 openDetails(id, _desktop);
         });
     }
+}
+
+void InvoicesScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Behind another tab (the counter's, most often) a sale re-reads neither
+    // the window a long scroll left open nor the figures of every invoice.
+    followWrites(false);
+}
+
+void InvoicesScreen::followWrites(bool shown) {
+    for (PagedList<InvoiceListRow>* l : {_list, _pageLists[0], _pageLists[1], _pageLists[2]})
+        l->setHeld(!shown);
+    setPaused(_subscriptions, !shown);
 }
 
 void InvoicesScreen::applyLayout() {

@@ -64,10 +64,13 @@ class InvoicesScreen final : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     // ---- state and list (invoices_screen.cpp) ----
     void applyQuery();
+    // Shown: the lists and figures follow each write; hidden, they wait.
+    void followWrites(bool shown);
     void applyLayout();
     void onListChanged();
     QString tr(const QString& text) const;

@@ -251,8 +251,18 @@ void ProductsScreen::resizeEvent(QResizeEvent* event) {
 
 void ProductsScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The sales made while another tab was in front: the rows and figures they changed are read now.
+    _list->setHeld(false);
+    setPaused(_subscriptions, false);
     applyLayout();
     focusListWhenShown(this, [this] { return _desktop ? _layouts->currentWidget() : nullptr; });
+}
+
+void ProductsScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Behind another tab (the counter's, most often) a sale reads no rows and no figures for this list.
+    _list->setHeld(true);
+    setPaused(_subscriptions, true);
 }
 
 void ProductsScreen::applyLayout() {

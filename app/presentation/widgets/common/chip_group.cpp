@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace tamvoria {
 
 ChipGroup::ChipGroup(Mode mode, QWidget* parent) : QWidget(parent), _mode(mode) {
@@ -17,6 +19,12 @@ ChipGroup::ChipGroup(Mode mode, QWidget* parent) : QWidget(parent), _mode(mode) 
 }
 
 void ChipGroup::setChips(std::vector<ChipItem> chips) {
+    // The same chips again (a list that follows every write read them again)
+    // keep their buttons: building them again is a busy machine's whole turn.
+    if (chips == _items && std::all_of(_selected.cbegin(), _selected.cend(), [this](const QString& k) {
+            return chip(k) != nullptr;
+        }))
+        return;
     // Later, not now: the chips may be replaced from one of their own clicks.
     for (QPushButton* b : _buttons) {
         _flow->removeWidget(b);

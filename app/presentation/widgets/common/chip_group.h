@@ -29,6 +29,8 @@ struct ChipItem {
     QString label;
     std::optional<AppIcon> icon = std::nullopt;
     QString objectName = {}; // empty: "chip_" + key
+
+    bool operator==(const ChipItem&) const = default;
 };
 
 class ChipGroup final : public QWidget {

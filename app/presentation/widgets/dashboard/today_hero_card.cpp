@@ -166,6 +166,8 @@ TodayHeroCard::TodayHeroCard(ProviderContainer& container, Actions actions, QWid
 
 void TodayHeroCard::showEvent(QShowEvent* event) {
     TappableFrame::showEvent(event);
+    // What changed while hidden is told now, before the first frame.
+    setPaused(_subscriptions, false);
     if (_following)
         return;
     // The day's figures start from the posted totals of the whole history: a
@@ -178,6 +180,12 @@ void TodayHeroCard::showEvent(QShowEvent* event) {
     _subscriptions.push_back(_container.listen(companyCurrencyProvider, onChange));
     _subscriptions.push_back(_container.listen(activeRoleProvider, onChange));
     refresh();
+}
+
+void TodayHeroCard::hideEvent(QHideEvent* event) {
+    TappableFrame::hideEvent(event);
+    // Behind another tab the day is not read again after each sale.
+    setPaused(_subscriptions, true);
 }
 
 void TodayHeroCard::setCashBalance(std::optional<double> cash) {

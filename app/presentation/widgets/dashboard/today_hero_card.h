@@ -1,7 +1,8 @@
 // TodayHeroCard: today's sales, their count, the day's profit and the cash
 // balance on the theme's primary colour, the cash-shift chip and the new-sale
 // button. It follows today's summary, the open shift and the company currency
-// itself, so a sale made anywhere shows at once; the cash balance and whether
+// itself while shown, so a sale made anywhere shows at once (hidden, it reads
+// nothing and catches up when shown again); the cash balance and whether
 // the new-sale button shows are given by the screen.
 #pragma once
 
@@ -38,6 +39,7 @@ class TodayHeroCard final : public TappableFrame {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // The theme is put on the application after the appearance changes: colour again then.
     void changeEvent(QEvent* event) override;
