@@ -12,6 +12,7 @@
 // copy and the home go to TAMVORIA_SCRATCH_DIR, else beside the set.
 // TAMVORIA_STARTUP_PROGRAM launches another build's pellwick (to compare).
 #include "bench_shop.h"
+#include "scratch_folder.h"
 #include "connection/native/sqlite_connection.h"
 #include "core/clock.h"
 #include "core/platform/ini_preference_store.h"
@@ -60,9 +61,7 @@ QString preferencesPath(const QString& home) {
 const QString& preparedHome() {
     static const QString home = [] {
         const QString set = shopFile();
-        const QString scratch = qEnvironmentVariable("TAMVORIA_SCRATCH_DIR");
-        const QString folder =
-            QDir(scratch.isEmpty() ? QFileInfo(set).absolutePath() : scratch).filePath(QStringLiteral("startup-home"));
+        const QString folder = scratchFile(QFileInfo(set).absolutePath(), QStringLiteral("startup-home"));
         QDir(folder).removeRecursively();
         QDir().mkpath(QDir(folder).filePath(QStringLiteral("Documents")));
         const QString company = QDir(folder).filePath(QStringLiteral("Documents/pellwick.db"));
