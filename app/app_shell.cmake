@@ -21,6 +21,7 @@ set(QUORVANE_SHELL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/main/app_config.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/error_hooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/process_memory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main/local_zone.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/quit_signals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/quorvane_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main/routed_text_scale.cpp

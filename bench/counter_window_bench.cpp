@@ -22,6 +22,7 @@
 #include "bench_shop.h"
 #include "connection/native/sqlite_connection.h"
 #include "program_home.h"
+#include "scratch_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -178,9 +179,7 @@ int main(int argc, char** argv) {
         fail("no X server: run it through bench/counter_window.sh, or with DISPLAY set");
 
     const QString set = shopFileOrSmall(QStringLiteral(TAMVORIA_BENCH_DATA_DIR));
-    const QString scratch = qEnvironmentVariable("TAMVORIA_SCRATCH_DIR");
-    const QString home = prepareProgramHome(
-        set, QDir(scratch.isEmpty() ? QFileInfo(set).absolutePath() : scratch).filePath(QStringLiteral("window-home")));
+    const QString home = prepareProgramHome(set, scratchFile(QFileInfo(set).absolutePath(), QStringLiteral("window-home")));
     // A later start of the day: the daily backup, which reads the whole file, is not what is timed.
     setDailyBackupDue(home, false);
     const QStringList codes =

@@ -7,6 +7,7 @@
 // ahead, global search, the dashboard and a day's summary. TAMVORIA_SHOP_FILE
 // names the set; without it the small set is built (once) in the build folder.
 #include "bench_shop.h"
+#include "scratch_folder.h"
 #include "connection/native/sqlite_connection.h"
 #include "engine/accounting_engine/local_accounting_engine.h"
 #include "services/daily_summary_service.h"
@@ -52,8 +53,7 @@ const QString& shopFile() {
 // posting and the floor share a disk (a shared set may sit in a folder this
 // run must not write to).
 QString scratchFolder() {
-    const QString folder = qEnvironmentVariable("TAMVORIA_SCRATCH_DIR");
-    return folder.isEmpty() ? QFileInfo(shopFile()).dir().path() : folder;
+    return bench::scratchFolder(QFileInfo(shopFile()).dir().path());
 }
 
 QString scratchFile(const QString& name) {

@@ -6,6 +6,7 @@
 
 #include "bench_shop.h"
 #include "connection/native/sqlite_connection.h"
+#include "tables/contact_rules.h"
 #include "tables/tenants.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ namespace {
 
 // Bump when the generated documents or the indexes a writing handle makes change,
 // so an older cached file is not reused.
-constexpr int kShopFileVersion = 3;
+constexpr int kShopFileVersion = 4;
 constexpr int kBatch = 500;
 
 const char16_t* const kGoods[] = {u"حليب",  u"أرز",     u"سكر", u"شاي", u"قهوة", u"زيت",    u"دقيق", u"عدس",
@@ -41,6 +42,8 @@ struct ShopParties {
     std::vector<Product> products;
 };
 
+// The company as the setup wizard leaves it: its record and its default
+// warehouse, which every stock item then stands in.
 void writeTenant(BenchShop& shop, const QDateTime& when) {
     shop.db->saveTenant(TenantsCompanion()
                             .set(&Tenant::id, kShopTenant)
@@ -48,6 +51,11 @@ void writeTenant(BenchShop& shop, const QDateTime& when) {
                             .set(&Tenant::currency, QStringLiteral("SDG"))
                             .set(&Tenant::createdAt, when)
                             .set(&Tenant::updatedAt, when));
+    shop.inventory.createWarehouse({.code = QStringLiteral("WH-01"),
+                                    .isDefault = true,
+                                    .name = QStringLiteral("Main Warehouse"),
+                                    .nameAr = QStringLiteral(u"المستودع الرئيسي"),
+                                    .tenantId = kShopTenant});
 }
 
 void writeProducts(BenchShop& shop, ShopDice& dice, const ShopSize& size, ShopParties& parties) {
@@ -88,13 +96,13 @@ void writeContacts(BenchShop& shop, const ShopSize& size, ShopParties& parties) 
             parties.customers.push_back(shop.contacts
                                             .createContact({.tenantId = kShopTenant,
                                                             .name = QStringLiteral(u"زبون %1").arg(n + 1),
-                                                            .contactType = QStringLiteral("customer")})
+                                                            .contactType = contact_type::customer.toString()})
                                             .id);
         for (int n = 0; n < size.suppliers; ++n)
             parties.suppliers.push_back(shop.contacts
                                             .createContact({.tenantId = kShopTenant,
                                                             .name = QStringLiteral(u"مورد %1").arg(n + 1),
-                                                            .contactType = QStringLiteral("supplier")})
+                                                            .contactType = contact_type::vendor.toString()})
                                             .id);
     });
 }

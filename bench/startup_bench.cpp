@@ -13,6 +13,7 @@
 // TAMVORIA_STARTUP_PROGRAM launches another build's pellwick (to compare).
 #include "bench_shop.h"
 #include "program_home.h"
+#include "scratch_folder.h"
 #include "shop_generator.h"
 
 #include <QDir>
@@ -39,9 +40,7 @@ constexpr int kLaunchLimitMs = 180 * 1000;
 const QString& preparedHome() {
     static const QString home = [] {
         const QString set = shopFileOrSmall(QStringLiteral(TAMVORIA_BENCH_DATA_DIR));
-        const QString scratch = qEnvironmentVariable("TAMVORIA_SCRATCH_DIR");
-        return prepareProgramHome(set, QDir(scratch.isEmpty() ? QFileInfo(set).absolutePath() : scratch)
-                                           .filePath(QStringLiteral("startup-home")));
+        return prepareProgramHome(set, scratchFile(QFileInfo(set).absolutePath(), QStringLiteral("startup-home")));
     }();
     return home;
 }

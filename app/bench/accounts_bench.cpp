@@ -15,6 +15,7 @@
 #include "repositories/currency_repository.h"
 #include "repositories/transaction_repository.h"
 #include "bench_shop.h"
+#include "scratch_folder.h"
 #include "resident_memory.h"
 #include "shop_generator.h"
 #include "tables/accounts.h"
@@ -50,10 +51,7 @@ QString shopFile() {
 // reads off two of them. A set that lacks them is read through a copy in
 // TAMVORIA_SCRATCH_DIR (else beside the set), made once and kept.
 QString openedShopFile() {
-    static const QString file = [] {
-        const QString scratch = qEnvironmentVariable("TAMVORIA_SCRATCH_DIR");
-        return setAsTheProgramOpensIt(shopFile(), scratch.isEmpty() ? QFileInfo(shopFile()).path() : scratch);
-    }();
+    static const QString file = setAsTheProgramOpensIt(shopFile(), scratchFolder(QFileInfo(shopFile()).path()));
     return file;
 }
 

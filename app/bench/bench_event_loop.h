@@ -12,13 +12,19 @@
 namespace tamvoria::bench {
 
 // Turns the event loop until done() holds; false once timeoutMs have passed.
+// Between events the thread sleeps, as the program's own loop does: done() is
+// asked after each event and at least every waitMs. (processEvents with a
+// time limit never waits for events, so a loop of it kept a core busy on the
+// UI thread beside the work measured.)
 template <class Done> bool turnUntil(Done done, int timeoutMs = 60000, int waitMs = 20) {
     QElapsedTimer timer;
     timer.start();
+    QTimer tick;
+    tick.start(waitMs);
     while (!done()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, waitMs);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

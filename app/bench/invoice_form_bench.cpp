@@ -10,6 +10,7 @@
 // the small set is built once in the build folder. Everything is done on a
 // copy in the build folder, removed at the end. Offscreen platform.
 #include "bench_shop.h"
+#include "scratch_folder.h"
 #include "signed_in_shop.h"
 #include "core/platform/memory_preference_store.h"
 #include "core/router/app_routes.h"
@@ -80,7 +81,7 @@ class Latencies {
 
 // One copy of the shop for the whole run, with a 60-line draft in it.
 struct Shop {
-    QString path = QStringLiteral(TAMVORIA_INVOICE_BENCH_DIR) + QStringLiteral("/invoice-form-copy.db");
+    QString path = bench::scratchFile(QStringLiteral(TAMVORIA_INVOICE_BENCH_DIR), QStringLiteral("invoice-form-copy.db"));
     QString draftId;
 
     Shop() {

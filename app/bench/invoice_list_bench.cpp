@@ -9,6 +9,7 @@
 #include "repositories/invoice_list_page.h"
 #include "repositories/invoice_repository.h"
 #include "services/global_search.h"
+#include "scratch_folder.h"
 #include "shop_generator.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ struct InvoiceShop {
         const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
         const QString source =
             given.isEmpty() ? ensureShopFile(dir, shopSizeNamed(QStringLiteral("small")), 1) : given;
-        path = dir + QStringLiteral("/invoice-list-bench-copy.db");
+        path = scratchFile(dir, QStringLiteral("invoice-list-bench-copy.db"));
         QFile::remove(path);
         QFile::copy(source, path);
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -35,7 +35,7 @@ using namespace tamvoria::pos_bench_support;
 namespace {
 
 struct PaymentsShop {
-    QString path = QStringLiteral(TAMVORIA_POS_BENCH_DIR) + QStringLiteral("/payments-copy.db");
+    QString path = copyPathNamed(QStringLiteral("payments-copy.db"));
     MemoryPreferenceStore prefs;
     FixedClock clock{bench::shopYearEnd().addSecs(600)};
     UnusedPins pins;

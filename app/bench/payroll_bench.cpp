@@ -6,6 +6,7 @@
 // its event loop is reported: the PDF is made on a worker). Offscreen, on a
 // scratch company in the build folder, removed after the run.
 #include "bench_event_loop.h"
+#include "scratch_folder.h"
 #include "signed_in_shop.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
@@ -45,7 +46,7 @@ const QDateTime kNow(QDate(2025, 3, 20), QTime(10, 0));
 // A company of 200 employees (a quarter paid by bank, every tenth with an
 // advance) and the draft run of March, in a file of the build folder.
 struct PayrollShop {
-    QString folder = QStringLiteral(TAMVORIA_PAYROLL_BENCH_DIR);
+    QString folder = bench::scratchFolder(QStringLiteral(TAMVORIA_PAYROLL_BENCH_DIR));
     QString path = folder + QStringLiteral("/payroll-bench.db");
     MemoryPreferenceStore prefs;
     FixedClock clock{kNow};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bench_shop.h"
+#include "scratch_folder.h"
 #include "signed_in_shop.h"
 #include "core/clock.h"
 #include "core/platform/memory_preference_store.h"
@@ -38,6 +39,11 @@ inline QString shopFile() {
     return given.isEmpty() ? bench::ensureShopFile(QStringLiteral(TAMVORIA_POS_BENCH_DIR),
                                                    bench::shopSizeNamed(QStringLiteral("small")), 1)
                            : given;
+}
+
+// Where a benchmark's writable copy named `name` goes: TAMVORIA_SCRATCH_DIR, else the build folder.
+inline QString copyPathNamed(const QString& name) {
+    return bench::scratchFile(QStringLiteral(TAMVORIA_POS_BENCH_DIR), name);
 }
 
 // The copy at `path` with its journal and WAL files.

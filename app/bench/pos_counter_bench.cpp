@@ -89,7 +89,7 @@ double threadCpuMs() {
 // The copy of the shop the counters write their sales into: made once per
 // run, removed when the program ends.
 struct ShopCopy {
-    QString path = QStringLiteral(TAMVORIA_POS_BENCH_DIR) + QStringLiteral("/pos-counter-copy.db");
+    QString path = pos_bench_support::copyPathNamed(QStringLiteral("pos-counter-copy.db"));
     std::vector<QString> barcodes;
 
     ShopCopy() {

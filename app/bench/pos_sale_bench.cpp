@@ -60,7 +60,7 @@ using pos_bench_support::visibleTopLevel;
 // The counter: a container over a copy of the shop, signed in to its company,
 // and a window with a router whose pages are plain labels.
 struct Counter : pos_bench_support::CounterWindow {
-    QString path = QStringLiteral(TAMVORIA_POS_BENCH_DIR) + QStringLiteral("/pos-sale-copy.db");
+    QString path = pos_bench_support::copyPathNamed(QStringLiteral("pos-sale-copy.db"));
     std::vector<std::shared_ptr<const Product>> products;
 
     Counter() {

@@ -54,9 +54,7 @@ double loadAverage() {
 using pos_bench_support::visibleTopLevel;
 
 QString copyPath() {
-    const QString scratch = qEnvironmentVariable("TAMVORIA_SCRATCH_DIR");
-    return (scratch.isEmpty() ? QStringLiteral(TAMVORIA_POS_BENCH_DIR) : scratch) +
-           QStringLiteral("/pos-sale-beside-list-copy.db");
+    return pos_bench_support::copyPathNamed(QStringLiteral("pos-sale-beside-list-copy.db"));
 }
 
 // The counter over a copy of the shop, and the dashboard, the products list

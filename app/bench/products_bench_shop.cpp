@@ -2,6 +2,7 @@
 #include "products_bench_shop.h"
 
 #include "bench_shop.h"
+#include "scratch_folder.h"
 #include "shop_generator.h"
 
 #include <QDir>
@@ -23,10 +24,15 @@ const QString& productsBenchShopFile() {
     return path;
 }
 
+namespace {
+QString productsBenchCopyPath() {
+    return scratchFile(QStringLiteral(QUORVANE_BENCH_DATA_DIR), QStringLiteral("products-bench-copy.db"));
+}
+} // namespace
+
 const QString& productsBenchScratchFile() {
     static const QString path = [] {
-        const QString copy =
-            QDir(QStringLiteral(QUORVANE_BENCH_DATA_DIR)).filePath(QStringLiteral("products-bench-copy.db"));
+        const QString copy = productsBenchCopyPath();
         QDir().mkpath(QFileInfo(copy).path());
         removeProductsBenchScratch();
         std::fprintf(stderr, "copying %s for the writing benchmarks...\n",
@@ -42,8 +48,7 @@ const QString& productsBenchScratchFile() {
 }
 
 void removeProductsBenchScratch() {
-    const QString copy =
-        QDir(QStringLiteral(QUORVANE_BENCH_DATA_DIR)).filePath(QStringLiteral("products-bench-copy.db"));
+    const QString copy = productsBenchCopyPath();
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(copy + QString::fromLatin1(suffix));
 }

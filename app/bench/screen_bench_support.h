@@ -7,6 +7,7 @@
 
 #include "bench_event_loop.h"
 #include "bench_shop.h"
+#include "scratch_folder.h"
 #include "signed_in_shop.h"
 #include "core/business/business_type.h"
 #include "core/clock.h"
@@ -37,15 +38,15 @@ namespace tamvoria::bench {
 inline const QDateTime kShopNow(QDate(2025, 12, 30), QTime(18, 0));
 
 
-// The set, copied once per run into the build folder under `name`; removed at exit.
+// The set, copied once per run under `name` into TAMVORIA_SCRATCH_DIR, else
+// the build folder; removed at exit.
 class ShopCopy {
   public:
     explicit ShopCopy(const QString& name) {
         const QString dir = QStringLiteral(TAMVORIA_BENCH_DATA_DIR);
-        QDir().mkpath(dir);
         const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
         const QString source = given.isEmpty() ? ensureShopFile(dir, shopSizeNamed(QStringLiteral("small")), 1) : given;
-        path = dir + u'/' + name;
+        path = scratchFile(dir, name);
         // A run killed before it cleaned up leaves its journal beside the
         // copy: SQLite would take it for the fresh copy's own.
         removeFiles();

@@ -3,6 +3,7 @@
 // made ready for what a bench writes beside it.
 #pragma once
 
+#include "scratch_folder.h"
 #include "shop_generator.h"
 
 #include <QDir>
@@ -10,17 +11,18 @@
 
 namespace tamvoria::settings_bench {
 
+// Where the benches write: TAMVORIA_SCRATCH_DIR, else the build folder.
 inline QString benchFolder() {
-    const QString folder = QStringLiteral(TAMVORIA_BENCH_DATA_DIR);
-    QDir().mkpath(folder);
-    return folder;
+    return bench::scratchFolder(QStringLiteral(TAMVORIA_BENCH_DATA_DIR));
 }
 
 inline const QString& shopFile() {
     static const QString path = [] {
         const QString given = qEnvironmentVariable("TAMVORIA_SHOP_FILE");
+        const QString builds = QStringLiteral(TAMVORIA_BENCH_DATA_DIR);
+        QDir().mkpath(builds);
         return given.isEmpty()
-                   ? bench::ensureShopFile(benchFolder(), bench::shopSizeNamed(QStringLiteral("small")), 1)
+                   ? bench::ensureShopFile(builds, bench::shopSizeNamed(QStringLiteral("small")), 1)
                    : given;
     }();
     return path;

@@ -5,34 +5,44 @@
 // read, and the search's records read ahead whole), then with the products,
 // invoices, contacts and audit log lists opened in more tabs, each list
 // scrolled to its end as a user does (Ctrl+End until the last row shows, the
-// audit log's "more" until it is gone), then after ten sales at the counter
-// with those lists open; and the peak of the whole run. Sizes in MB (2^20 bytes) from the kernel's own count (/proc/self/status);
-// the peak is reset when the run starts, so one run is one sitting of the
-// program. Run one iteration a process: memory the allocator kept from an
-// earlier run would stand in for the next one's.
+// audit log's "more" until it is gone, back to its first row), then with the
+// journal, a best seller's stock card, the stock counts, the warehouses, the
+// chart of accounts and the cash account's statement opened and scrolled to
+// their ends, then with the statement's whole ledger exported as a workbook
+// from its screen, then after ten sales at the counter with all of those
+// open; and the peak of the whole run. Sizes in MB (2^20 bytes) from the
+// kernel's own count (/proc/self/status); the peak is reset when the run
+// starts, so one run is one sitting of the program. Run one iteration a
+// process: memory the allocator kept from an earlier run would stand in for
+// the next one's.
 #include "core/models/paged_list.h"
 #include "core/providers/dashboard_providers.h"
-#include "core/workspace/workspace_state.h"
-#include "main/quorvane_app.h"
+#include "presentation/screens/accounts/accounts_screen.h"
+#include "presentation/screens/accounts/transactions_screen.h"
 #include "presentation/screens/contacts/contacts_screen.h"
 #include "presentation/screens/dashboard/dashboard_screen.h"
 #include "presentation/screens/reports/audit_log_screen.h"
 #include "presentation/screens/invoices/invoices_screen.h"
 #include "presentation/screens/pos_screen.h"
 #include "presentation/screens/products/products_screen.h"
+#include "presentation/screens/stock/product_detail_screen.h"
+#include "presentation/screens/stock/stock_counts_screen.h"
+#include "presentation/screens/stock/warehouse_screens.h"
 #include "presentation/widgets/auth/auth_guard.h"
-#include "presentation/widgets/shell/main_shell.h"
+#include "presentation/widgets/inventory/stock_card_view.h"
 #include "providers/pos/product_catalogue.h"
 #include "providers/startup_providers.h"
 #include "services/global_search_build.h"
 #include "services/global_search_records.h"
+#include "program_window_bench.h"
 #include "resident_memory.h"
 #include "screen_bench_support.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QKeyEvent>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
@@ -53,70 +63,11 @@ bool searchRecordsRead(ProviderContainer& c) {
     });
 }
 
-template <class W> W* shown(QWidget& root) {
-    for (W* w : root.findChildren<W*>())
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
-// The table or list of rows the screen shows (the largest one shown).
-QAbstractItemView* rowsView(QWidget* screen) {
-    QAbstractItemView* best = nullptr;
-    for (QAbstractItemView* v : screen->findChildren<QAbstractItemView*>())
-        if (v->isVisible() && v->model() && (!best || v->model()->rowCount() > best->model()->rowCount()))
-            best = v;
-    return best;
-}
-
-// The rows of the screen `S` in front, once its tab has laid them out.
-template <class S> QAbstractItemView* rowsShown(QWidget& root) {
-    QAbstractItemView* view = nullptr;
-    turnUntil(
-        [&] {
-            S* screen = shown<S>(root);
-            view = screen ? rowsView(screen) : nullptr;
-            return view != nullptr;
-        },
-        10000);
-    return view;
-}
-
-// Ctrl+End on the view, again each time more rows came, until its last row
-// shows its text and no more rows come; false if it never got there.
-bool scrollToEnd(QAbstractItemView* view, const std::function<bool()>& reading) {
-    if (!view)
-        return false;
-    QAbstractItemModel* m = view->model();
-    const auto lastShown = [&] {
-        const int last = m->rowCount() - 1;
-        if (last < 0)
-            return true;
-        for (int column = 0; column < m->columnCount(); ++column)
-            if (!m->index(last, column).data().toString().isEmpty())
-                return true;
-        return false;
-    };
-    // The keys move from the current row: the first one, as a user who tabs into the table has it.
-    if (!view->currentIndex().isValid())
-        view->setCurrentIndex(m->index(0, 0));
-    for (int presses = 0; presses < 20000; ++presses) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-        QCoreApplication::sendEvent(view, &press);
-        turnUntil([&] { return !reading() && !m->canFetchMore({}) && lastShown(); }, 200);
-        turnUntil([&] { return !reading(); }, 60000);
-        if (!m->canFetchMore({}) && view->currentIndex().row() == m->rowCount() - 1 &&
-            turnUntil([&] { return !reading() && lastShown(); }, 10000))
-            return true;
-    }
-    return false;
-}
-
-QWidget* topShown(const QString& name) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
+// The screen `S` opened at `route` in a tab, once everything it asked the
+// database for has come; false if it never showed.
+template <class S> bool openSettled(QuorvaneApp& app, ProviderContainer& c, const QString& route) {
+    app.shell().workspace().openTab(route);
+    return turnUntil([&] { return shown<S>(app) != nullptr; }, 60000) && settled(c.read(databaseProvider));
 }
 
 // A sale at the counter as the cashier makes it: five products in the cart,
@@ -156,7 +107,39 @@ bool sellAtTheCounter(ProviderContainer& c, QWidget& root, int round) {
     return true;
 }
 
-constexpr int kAuditPagesLoaded = 200;
+// Pages of the audit log a run reads at the most: the large set's whole log
+// is some 32,000 pages of 50.
+constexpr int kAuditPagesAtMost = 100000;
+
+// The audit log read back to its first row, a page of "more" at a time, each
+// after the page before came, as a user who reads it all goes; false if the
+// button was still there at the end.
+bool readWholeAuditLog(AuditLogScreen& screen, QAbstractItemView& view) {
+    const auto more = [&screen] {
+        auto* button = screen.findChild<QPushButton*>(QStringLiteral("loadMoreButton"));
+        return button && button->isVisible() ? button : nullptr;
+    };
+    for (int presses = 0; presses < kAuditPagesAtMost; ++presses) {
+        turnUntil([&] { return !screen.isLoading(); }, 60000);
+        view.scrollToBottom();
+        turnUntil([&] { return more() != nullptr || screen.loadedCount() >= screen.total(); }, 1000);
+        if (!more())
+            break;
+        more()->click();
+    }
+    turnUntil([&] { return !screen.isLoading(); }, 60000);
+    view.scrollToBottom();
+    return more() == nullptr;
+}
+
+QString bestSellerId(ProviderContainer& c) {
+    // The generator's product 1 is one of its best sellers: the longest stock card.
+    return c.read(databaseProvider)
+        .select(QStringLiteral("SELECT id FROM products WHERE tenant_id = ? AND code = 'PRD00001'"), {kShopTenant})
+        .at(0)
+        .at(0)
+        .toText();
+}
 
 } // namespace
 
@@ -224,11 +207,8 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
             180000);
         // Each list scrolled to its end, in its own tab, as a user does.
         const auto idle = [] { return false; };
-        bool scrolled = true;
         workspace.openTab(QStringLiteral("/products"));
-        const bool productsEnd = scrollToEnd(rowsShown<ProductsScreen>(*app), idle);
-        scrolled &= productsEnd;
-        state.counters["products_scrolled"] = productsEnd;
+        state.counters["products_scrolled"] = scrollToEnd(rowsShown<ProductsScreen>(*app), idle);
         const double productsEndMb = residentMb("VmRSS:");
         workspace.openTab(QStringLiteral("/invoices"));
         if (QAbstractItemView* view = rowsShown<InvoicesScreen>(*app)) {
@@ -242,28 +222,47 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
         workspace.openTab(QStringLiteral("/settings/audit-log"));
         if (QAbstractItemView* view = rowsShown<AuditLogScreen>(*app)) {
             auto* screen = shown<AuditLogScreen>(*app);
-            // "More" a page at a time, each after the page before came, as far
-            // back as a user looks (the whole log is a million rows and more).
-            const auto more = [screen] {
-                auto* button = screen->findChild<QPushButton*>(QStringLiteral("loadMoreButton"));
-                return button && button->isVisible() ? button : nullptr;
-            };
-            for (int presses = 0; presses < kAuditPagesLoaded; ++presses) {
-                turnUntil([&] { return !screen->isLoading(); }, 60000);
-                view->scrollToBottom();
-                turnUntil([&] { return more() != nullptr; }, 1000);
-                if (!more())
-                    break;
-                more()->click();
-            }
-            turnUntil([&] { return !screen->isLoading(); }, 60000);
-            view->scrollToBottom();
+            QElapsedTimer reading;
+            reading.start();
+            state.counters["audit_scrolled"] = readWholeAuditLog(*screen, *view);
             state.counters["audit_rows"] = screen->loadedCount();
-            state.counters["audit_scrolled"] = more() == nullptr;
+            state.counters["audit_total"] = screen->total();
+            state.counters["audit_read_s"] = double(reading.elapsed()) / 1000.0;
         }
+        const double auditEndMb = residentMb("VmRSS:");
+        // The books and the stock screens a shop owner goes through.
+        const bool journal = openSettled<TransactionsScreen>(*app, c, QStringLiteral("/transactions"));
+        state.counters["journal_scrolled"] = journal && scrollToEnd(rowsShown<TransactionsScreen>(*app), idle);
+        bool stockCard = openSettled<ProductDetailScreen>(*app, c, QStringLiteral("/products/") + bestSellerId(c));
+        if (auto* detail = shown<ProductDetailScreen>(*app)) {
+            turnUntil([&] { return detail->desktopStockCard() != nullptr; }, 60000);
+            if (StockCardView* card = detail->desktopStockCard()) {
+                if (auto* tabs = detail->findChild<QTabWidget*>())
+                    tabs->setCurrentWidget(card);
+                stockCard = turnUntil([&] { return card->card() != nullptr; }, 60000);
+                state.counters["stock_card_lines"] = double(card->card() ? card->card()->lines.size() : 0);
+            }
+        }
+        const bool stockCounts = openSettled<StockCountsScreen>(*app, c, QStringLiteral("/stock-counts"));
+        const bool warehouses = openSettled<WarehousesScreen>(*app, c, QStringLiteral("/warehouses"));
+        if (auto* screen = shown<WarehousesScreen>(*app))
+            state.counters["warehouses"] = double(screen->shownWarehouses().size());
+        const bool accounts = openSettled<AccountsScreen>(*app, c, QStringLiteral("/accounts"));
+        state.counters["accounts_scrolled"] = accounts && scrollToEnd(rowsShown<AccountsScreen>(*app), idle);
+        AccountDetailScreen* statement = openCashStatement(*app, c);
+        if (statement)
+            state.counters["statement_scrolled"] = scrollToEnd(
+                rowsShown<AccountDetailScreen>(*app), [statement] { return statement->statement()->isReading(); });
         turnUntil(idle, 1000);
         const double scrolledMb = residentMb("VmRSS:");
         const double scrolledPeakMb = residentMb("VmHWM:");
+        // The cash account's whole ledger as a workbook, from its statement screen.
+        const StatementExport exported = statement ? exportStatement(*app, *statement) : StatementExport{};
+        state.counters["export_ms"] = exported.ms;
+        state.counters["export_file_MB"] = double(exported.fileBytes) / 1e6;
+        const double exportPeakMb = residentMb("VmHWM:");
+        turnUntil(idle, 1000);
+        const double exportedMb = residentMb("VmRSS:");
         // Ten sales with every list open and scrolled to its end.
         workspace.openTab(QStringLiteral("/pos"));
         turnUntil([&] { return shown<PosScreen>(*app) != nullptr; }, 10000);
@@ -280,8 +279,11 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
         state.counters["invoices_MB"] = invoicesMb;
         state.counters["products_end_MB"] = productsEndMb;
         state.counters["invoices_end_MB"] = invoicesEndMb;
+        state.counters["audit_end_MB"] = auditEndMb;
         state.counters["scrolled_MB"] = scrolledMb;
         state.counters["scrolled_peak_MB"] = scrolledPeakMb;
+        state.counters["export_peak_MB"] = exportPeakMb;
+        state.counters["exported_MB"] = exportedMb;
         state.counters["sales_MB"] = residentMb("VmRSS:");
         state.counters["peak_MB"] = residentMb("VmHWM:");
         state.counters["sales"] = sold;
@@ -293,8 +295,11 @@ static void BM_ShopScreensMemory(benchmark::State& state) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
         // After the pause: a run skipped may not pause again.
-        if (!dashboard || !counter || !products || !invoices || !contacts || !audit)
+        if (!dashboard || !counter || !products || !invoices || !contacts || !audit || !journal || !stockCard ||
+            !stockCounts || !warehouses || !accounts || !statement)
             state.SkipWithError("a screen never finished reading");
+        else if (!exported.saved)
+            state.SkipWithError("the statement's workbook was not saved");
         else if (sold != 10)
             state.SkipWithError("a sale did not complete");
     }

@@ -15,6 +15,7 @@
 #include "main/app_config.h"
 #include "main/app_identity.h"
 #include "main/error_hooks.h"
+#include "main/local_zone.h"
 #include "main/missing_company_file_step.h"
 #include "main/process_memory.h"
 #include "main/quit_signals.h"
@@ -52,6 +53,7 @@ void fatalWhileStarting(QtMsgType type, const QMessageLogContext&, const QString
 extern "C" Q_DECL_EXPORT int quorvaneMain(int argc, const char* const* argv) {
     using namespace tamvoria;
     keepLargeBlocksReturnable();
+    nameTheSystemZone();
     // Qt keeps argc and argv for the life of the application object. The
     // launch arguments go to Qt's own options (-platform and the like) only.
     static std::vector<QByteArray> storage;

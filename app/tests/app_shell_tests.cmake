@@ -6,6 +6,7 @@ set(QUORVANE_SHELL_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/app_routes_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/app_theme_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/auth_guard_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/local_zone_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pin_fields_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_picker_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quit_signal_test.cpp

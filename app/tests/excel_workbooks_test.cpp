@@ -3,6 +3,7 @@
 // and saving into the documents folder under a safe name.
 #include "core/services/excel_service.h"
 #include "core/services/xlsx_sheet_reader.h"
+#include "core/services/xlsx_workbook_writer.h"
 #include "spreadsheet_test_support.h"
 
 #include <QProcess>
@@ -163,6 +164,62 @@ TEST(ExcelWorkbooksTest, AccountStatementNotesLongerThanACell) {
     EXPECT_EQ(sheet.cell(QStringLiteral("C7")), QStringLiteral("JV-1"));
     EXPECT_EQ(sheet.cell(QStringLiteral("C8")), QStringLiteral("INV-2"));
     EXPECT_EQ(sheet.cell(QStringLiteral("A8")), QStringLiteral("2025/03/01"));
+}
+
+// The statement the screen saves is encoded into a file and copied into the
+// documents folder a block at a time (here a workbook of many blocks): the
+// saved file is the encoded one byte for byte, and reads back row by row as
+// the workbook made as bytes does.
+TEST(ExcelWorkbooksTest, AccountStatementSavedFromItsEncodedFile) {
+    AccountLedger ledger{.accountCode = QStringLiteral("1100"),
+                         .accountName = QStringLiteral("Cash"),
+                         .accountNameAr = QStringLiteral("الصندوق"),
+                         .openingBalance = 0};
+    constexpr int kRows = 30000;
+    double balance = 0;
+    for (int n = 1; n <= kRows; ++n) {
+        const double debit = n % 3 ? n * 0.125 : 0;
+        const double credit = n % 3 ? 0 : n * 0.5;
+        balance = nextRunningBalance(balance, debit, credit, true);
+        ledger.addEntry(QStringLiteral("JV-%1").arg(n, 6, 10, QChar(u'0')), at(2025, 1 + n % 12, 1 + n % 28, 9),
+                        QStringLiteral(u"فاتورة مبيعات رقم %1").arg(n), debit, credit, balance,
+                        n % 5 ? std::optional(QStringLiteral("INV-%1").arg(n)) : std::nullopt);
+    }
+    ledger.closingBalance = balance;
+    const QByteArray asBytes =
+        ExcelService::generateAccountStatementExcel(QStringLiteral("TAMVORIA"), QStringLiteral("متجر النور"), ledger);
+
+    QTemporaryDir root;
+    const QString docs = root.filePath(QStringLiteral("Documents"));
+    const XlsxEncodedWorkbook encoded =
+        ExcelService::encodeAccountStatementExcel(QStringLiteral("TAMVORIA"), QStringLiteral("متجر النور"), ledger);
+    const QString path = ExcelService::saveExcel(encoded, QStringLiteral("account_statement_1100"), docs);
+    EXPECT_EQ(path, docs + QStringLiteral("/account_statement_1100.xlsx"));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray savedBytes = saved.readAll();
+    ASSERT_GT(savedBytes.size(), 3 * 256 * 1024) << "more than a few blocks";
+    EXPECT_EQ(savedBytes, encoded.bytes());
+    EXPECT_EQ(QDir(docs).entryList(QDir::Files), QStringList{QStringLiteral("account_statement_1100.xlsx")});
+
+    const auto fileSheets = readXlsxWorksheets(savedBytes);
+    const auto bytesSheets = readXlsxWorksheets(asBytes);
+    const XlsxWorksheetCells& fromFile = onlySheet(fileSheets);
+    const XlsxWorksheetCells& fromBytes = onlySheet(bytesSheets);
+    EXPECT_EQ(fromFile.name, QStringLiteral("كشف حساب"));
+    ASSERT_EQ(fromFile.rows.size(), fromBytes.rows.size());
+    EXPECT_EQ(fromFile.rows.size(), size_t(kRows + 6)) << "titles, header, opening, the rows, closing";
+    for (const auto& [row, cells] : fromBytes.rows)
+        ASSERT_TRUE(fromFile.rows.at(row).cells == cells.cells) << "row " << row;
+    expectCells(fromFile, {{"A1", "متجر النور"},
+                           {"A7", "2025/02/02"},
+                           {"B7", "فاتورة مبيعات رقم 1"},
+                           {"C7", "INV-1"},
+                           {"D7", "0.125"},
+                           {"E7", nullptr},
+                           {"C11", "JV-000005"},
+                           {"A30007", "الرصيد الختامي"}});
+    EXPECT_EQ(fromFile.cell(QStringLiteral("F30007")), QString::number(balance, 'g', 15));
 }
 
 TEST(ExcelWorkbooksTest, AccountStatementWithoutEntriesOrArabicName) {

@@ -71,17 +71,32 @@ QString ExcelService::safeWorkbookName(const QString& name) {
     return safe.isEmpty() ? QStringLiteral("workbook") : safe;
 }
 
-QString ExcelService::saveExcel(const QByteArray& bytes, const QString& name, const QString& folder) {
-    const QDir dir(folder.isEmpty() ? documentsFolder() : folder);
+namespace excel_service_detail {
+
+// The workbook `write` puts into the file, saved as saveExcel names it; the
+// file stands under its name only once whole.
+QString saveWith(const QString& name, const QString& folder, const std::function<bool(QIODevice&)>& write) {
+    const QDir dir(folder.isEmpty() ? ExcelService::documentsFolder() : folder);
     if (!dir.mkpath(QStringLiteral(".")))
         throw FileAccessError(QStringLiteral("The documents folder could not be created"), dir.path());
-    const QString path = untakenPath(dir.path(), safeWorkbookName(name) + QStringLiteral(".xlsx"));
+    const QString path = untakenPath(dir.path(), ExcelService::safeWorkbookName(name) + QStringLiteral(".xlsx"));
     if (QFileInfo(path).absoluteDir() != QDir(dir.absolutePath()))
         throw FileAccessError(QStringLiteral("The workbook name leaves the documents folder"), path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit())
         throw FileAccessError(file.errorString(), path);
     return path;
+}
+
+} // namespace excel_service_detail
+
+QString ExcelService::saveExcel(const QByteArray& bytes, const QString& name, const QString& folder) {
+    return excel_service_detail::saveWith(name, folder,
+                                          [&](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+}
+
+QString ExcelService::saveExcel(const XlsxEncodedWorkbook& workbook, const QString& name, const QString& folder) {
+    return excel_service_detail::saveWith(name, folder, [&](QIODevice& file) { return workbook.copyTo(file); });
 }
 
 void ExcelService::shareExcel(const QByteArray& bytes, const QString& name, const ShareFile& share,
@@ -92,17 +107,18 @@ void ExcelService::shareExcel(const QByteArray& bytes, const QString& name, cons
 
 // ---- account statement --------------------------------------------------------------
 
-QByteArray ExcelService::generateAccountStatementExcel(const QString& companyName,
-                                                       const std::optional<QString>& companyNameAr,
-                                                       const AccountLedger& ledger) {
-    // A statement of a year of a till is 150,000 rows: each goes to disk as it is written.
-    XlsxWorkbookWriter book(XlsxRows::topToBottom);
+namespace excel_service_detail {
+
+// The statement's sheet, row after row: each goes to disk as it is written.
+void writeAccountStatement(XlsxWorkbookWriter& book, const QString& companyName,
+                           const std::optional<QString>& companyNameAr, const AccountLedger& ledger) {
+    using S = ExcelService;
     XlsxSheetWriter sheet = book.addSheet(QStringLiteral("كشف حساب"));
-    const XlsxCellStyle title = titleStyle();
-    const XlsxCellStyle centred = centredStyle();
-    const XlsxCellStyle header = columnHeaderStyle();
-    const XlsxCellStyle section = sectionStyle();
-    const XlsxCellStyle total = totalStyle();
+    const XlsxCellStyle title = S::titleStyle();
+    const XlsxCellStyle centred = S::centredStyle();
+    const XlsxCellStyle header = S::columnHeaderStyle();
+    const XlsxCellStyle section = S::sectionStyle();
+    const XlsxCellStyle total = S::totalStyle();
 
     sheet.mergedText(0, 0, 0, 5, companyNameAr && !companyNameAr->isEmpty() ? *companyNameAr : companyName,
                      &title);
@@ -119,7 +135,7 @@ QByteArray ExcelService::generateAccountStatementExcel(const QString& companyNam
 
     sheet.text(5, 1,
                ledger.fromDate
-                   ? QStringLiteral("الرصيد الافتتاحي في ") + workbookDate(ledger.fromDate->date())
+                   ? QStringLiteral("الرصيد الافتتاحي في ") + S::workbookDate(ledger.fromDate->date())
                    : QStringLiteral("الرصيد الافتتاحي"),
                &section);
     sheet.number(5, 5, ledger.openingBalance, &section);
@@ -131,7 +147,7 @@ QByteArray ExcelService::generateAccountStatementExcel(const QString& companyNam
     for (const LedgerEntry& entry : ledger.entries) {
         if (const QDate date = entry.date.date(); date != day || dayText.isNull()) {
             day = date;
-            dayText = workbookDate(date).toUtf8();
+            dayText = S::workbookDate(date).toUtf8();
         }
         sheet.utf8Text(row, 0, dayText.constData(), dayText.size());
         sheet.utf8Text(row, 1, ledger.utf8(entry.description), entry.description.size);
@@ -154,7 +170,25 @@ QByteArray ExcelService::generateAccountStatementExcel(const QString& companyNam
     const double widths[] = {15, 35, 15, 15, 15, 15};
     for (int c = 0; c < 6; ++c)
         sheet.columnWidth(c, widths[c]);
+}
+
+} // namespace excel_service_detail
+
+QByteArray ExcelService::generateAccountStatementExcel(const QString& companyName,
+                                                       const std::optional<QString>& companyNameAr,
+                                                       const AccountLedger& ledger) {
+    XlsxWorkbookWriter book(XlsxRows::topToBottom);
+    excel_service_detail::writeAccountStatement(book, companyName, companyNameAr, ledger);
     return book.finish();
+}
+
+XlsxEncodedWorkbook ExcelService::encodeAccountStatementExcel(const QString& companyName,
+                                                              const std::optional<QString>& companyNameAr,
+                                                              AccountLedger ledger) {
+    XlsxWorkbookWriter book(XlsxRows::topToBottom);
+    excel_service_detail::writeAccountStatement(book, companyName, companyNameAr, ledger);
+    ledger = {};
+    return book.finishEncoded();
 }
 
 } // namespace tamvoria

@@ -20,6 +20,7 @@
 namespace tamvoria {
 
 struct XlsxCellStyle;
+class XlsxEncodedWorkbook;
 
 // One account line of the income statement or balance sheet workbook.
 struct IncomeStatementEntry {
@@ -66,6 +67,8 @@ class ExcelService {
     // letters, digits, "-", "_", "." and space become "_", leading dots are
     // dropped, so a name such as "../../x" stays inside the folder.
     static QString saveExcel(const QByteArray& bytes, const QString& name, const QString& folder = {});
+    // The same for a workbook encoded into a file, copied a block at a time.
+    static QString saveExcel(const XlsxEncodedWorkbook& workbook, const QString& name, const QString& folder = {});
     static void shareExcel(const QByteArray& bytes, const QString& name, const ShareFile& share,
                            const QString& folder = {});
     // The file name (without ".xlsx") saveExcel writes for a name.
@@ -76,6 +79,13 @@ class ExcelService {
     static QByteArray generateAccountStatementExcel(const QString& companyName,
                                                     const std::optional<QString>& companyNameAr,
                                                     const AccountLedger& ledger);
+    // The same workbook, encoded into a file rather than held as bytes, the
+    // ledger let go once its rows are written and before the encoding: a
+    // year of a till's cash is 150,000 rows, and each of the three is
+    // megabytes.
+    static XlsxEncodedWorkbook encodeAccountStatementExcel(const QString& companyName,
+                                                           const std::optional<QString>& companyNameAr,
+                                                           AccountLedger ledger);
     static QByteArray generateTrialBalanceExcel(const QString& companyName,
                                                 const std::optional<QString>& companyNameAr,
                                                 const TrialBalance& trialBalance);

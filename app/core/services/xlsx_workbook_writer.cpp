@@ -30,12 +30,40 @@ QByteArray cellText(const QString& value) {
 
 } // namespace xlsx_writer_detail
 
-struct XlsxWorkbookWriter::Files {
+struct XlsxEncodedWorkbook::Files {
     QTemporaryDir folder;
     QString path() const { return folder.filePath(QStringLiteral("workbook.xlsx")); }
 };
 
-XlsxWorkbookWriter::XlsxWorkbookWriter(XlsxRows rows) : _files(std::make_unique<Files>()) {
+XlsxEncodedWorkbook::XlsxEncodedWorkbook(std::unique_ptr<Files> files) : _files(std::move(files)) {}
+XlsxEncodedWorkbook::XlsxEncodedWorkbook(XlsxEncodedWorkbook&&) noexcept = default;
+XlsxEncodedWorkbook& XlsxEncodedWorkbook::operator=(XlsxEncodedWorkbook&&) noexcept = default;
+XlsxEncodedWorkbook::~XlsxEncodedWorkbook() = default;
+
+QByteArray XlsxEncodedWorkbook::bytes() const {
+    QFile file(_files->path());
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppException(QStringLiteral("Workbook could not be read back: ") + file.errorString());
+    return file.readAll();
+}
+
+bool XlsxEncodedWorkbook::copyTo(QIODevice& out) const {
+    QFile file(_files->path());
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppException(QStringLiteral("Workbook could not be read back: ") + file.errorString());
+    QByteArray block(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = file.read(block.data(), block.size());
+        if (read < 0)
+            return false;
+        if (read == 0)
+            return true;
+        if (out.write(block.constData(), read) != read)
+            return false;
+    }
+}
+
+XlsxWorkbookWriter::XlsxWorkbookWriter(XlsxRows rows) : _files(std::make_unique<XlsxEncodedWorkbook::Files>()) {
     if (!_files->folder.isValid())
         throw AppException(QStringLiteral("Workbook folder failed: ") + _files->folder.errorString());
     const QByteArray path = QFile::encodeName(_files->path());
@@ -85,12 +113,13 @@ lxw_format* XlsxWorkbookWriter::_format(const XlsxCellStyle* style) {
 }
 
 QByteArray XlsxWorkbookWriter::finish() {
+    return finishEncoded().bytes();
+}
+
+XlsxEncodedWorkbook XlsxWorkbookWriter::finishEncoded() {
     lxw_workbook* workbook = std::exchange(_workbook, nullptr);
     xlsx_writer_detail::check(workbook_close(workbook), "encoding");
-    QFile file(_files->path());
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppException(QStringLiteral("Workbook could not be read back: ") + file.errorString());
-    return file.readAll();
+    return XlsxEncodedWorkbook(std::move(_files));
 }
 
 void XlsxSheetWriter::text(int row, int column, const QString& value, const XlsxCellStyle* style) {

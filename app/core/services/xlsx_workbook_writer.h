@@ -1,7 +1,8 @@
 // A small owner of one libxlsxwriter workbook: sheets, cells of text or
 // number (text is always a string cell, never a formula, whatever it starts
 // with), merged ranges, widths, right-to-left sheets and cell styles, and the
-// finished workbook as bytes. Rows and columns count from 0 here.
+// finished workbook as bytes or as the file it was encoded into. Rows and
+// columns count from 0 here.
 #pragma once
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+
+class QIODevice;
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -29,6 +32,26 @@ struct XlsxCellStyle {
 };
 
 class XlsxWorkbookWriter;
+
+// A workbook encoded into a file of its own private folder (removed with the
+// object): a workbook of 150,000 rows is megabytes, read into memory only by
+// whoever asks for its bytes.
+class XlsxEncodedWorkbook {
+  public:
+    XlsxEncodedWorkbook(XlsxEncodedWorkbook&&) noexcept;
+    XlsxEncodedWorkbook& operator=(XlsxEncodedWorkbook&&) noexcept;
+    ~XlsxEncodedWorkbook();
+
+    QByteArray bytes() const;
+    // Writes the file's bytes to `out` a block at a time; false if a read or a write failed.
+    bool copyTo(QIODevice& out) const;
+
+  private:
+    friend class XlsxWorkbookWriter;
+    struct Files;
+    explicit XlsxEncodedWorkbook(std::unique_ptr<Files> files);
+    std::unique_ptr<Files> _files;
+};
 
 class XlsxSheetWriter {
   public:
@@ -70,13 +93,13 @@ class XlsxWorkbookWriter {
     XlsxSheetWriter addSheet(const QString& name);
     // Encodes the workbook; the writer is done afterwards.
     QByteArray finish();
+    XlsxEncodedWorkbook finishEncoded();
 
   private:
     friend class XlsxSheetWriter;
     lxw_format* _format(const XlsxCellStyle* style);
 
-    struct Files;
-    std::unique_ptr<Files> _files;
+    std::unique_ptr<XlsxEncodedWorkbook::Files> _files;
     lxw_workbook* _workbook = nullptr;
     std::map<decltype(XlsxCellStyle().key()), lxw_format*> _formats;
 };

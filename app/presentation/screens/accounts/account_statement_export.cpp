@@ -3,6 +3,7 @@
 
 #include "core/services/excel_service.h"
 #include "core/services/pdf_service/pdf_progress.h"
+#include "core/services/xlsx_workbook_writer.h"
 #include "database/app_database.h"
 #include "tables/tenants.h"
 
@@ -45,13 +46,15 @@ QFuture<SavedStatementWorkbook> saveStatementWorkbook(std::shared_ptr<AppDatabas
             StatementRead read = std::move(*handed);
             handed.reset();
             const QString name = QStringLiteral("account_statement_") + read.ledger.accountCode;
-            const QByteArray bytes = ExcelService::generateAccountStatementExcel(
+            // The rows are let go before the encoding, and the encoded file is
+            // copied into its place rather than held whole.
+            const XlsxEncodedWorkbook workbook = ExcelService::encodeAccountStatementExcel(
                 read.company ? read.company->companyName : QStringLiteral("TAMVORIA"),
-                read.company ? read.company->companyNameAr : std::nullopt, read.ledger);
+                read.company ? read.company->companyNameAr : std::nullopt, std::move(read.ledger));
             read = {};
             // Called off while it was written: no file is left.
             pdf_progress::step(1, 1);
-            return SavedStatementWorkbook{ExcelService::saveExcel(bytes, name, folder), name};
+            return SavedStatementWorkbook{ExcelService::saveExcel(workbook, name, folder), name};
         });
 }
 

@@ -274,6 +274,12 @@ AuditLogScreen::AuditLogScreen(const ScreenContext& context, QWidget* parent)
     _view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _view->setItemDelegate(new TileDelegate(*this, _view));
+    // Every row is a tile of one height: on the grid of it the view places
+    // its rows without asking the model and the delegate for each of them,
+    // which it did again for every row read so far each time a page came
+    // (the log read back to its first row grew quadratically).
+    _view->setUniformItemSizes(true);
+    _view->setGridSize(QSize(1, kAuditTileHeight));
     _area->addWidget(_view);
     _area->setCurrentIndex(1);
     column->addWidget(_area, 1);

@@ -534,8 +534,12 @@ AccountLedger AccountStatementPages::ledger(const StatementHead& head,
         std::vector<Place> places;
         entries.reserve(expected);
         places.reserve(expected);
-        // About what a shop's number, note and reference take.
-        ledger.texts.reserve(qsizetype(expected) * 112);
+        // The texts' store is sized by its first rows (the lines come in their
+        // entries' key order, so those are a fair sample): a guess per line
+        // left most of a large store unused, and a store grown by doubling
+        // up to half of it.
+        constexpr size_t kSampled = 4096;
+        ledger.texts.reserve(qsizetype(std::min(expected, kSampled)) * 112);
         QByteArray spare;
         // A text the row shows even when the column holds none.
         const auto shown = [](QByteArrayView text) { return text.isNull() ? QByteArrayView("", 0) : text; };
@@ -555,6 +559,9 @@ AccountLedger AccountStatementPages::ledger(const StatementHead& head,
                 entry.description = ledger.keep(shown(r.utf8(8, spare)));
             }
             entry.reference = ledger.keep(r.utf8(9, spare));
+            if (entries.size() == kSampled && expected > kSampled)
+                ledger.texts.reserve(qsizetype(double(ledger.texts.size()) / kSampled * double(expected) * 1.02) +
+                                     4096);
             if (progress && entries.size() % kLedgerChunk == 0)
                 progress(qint64(entries.size()), head.lines);
         });
