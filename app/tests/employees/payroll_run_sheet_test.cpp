@@ -13,6 +13,7 @@
 #include "presentation/screens/employees/payroll_sheet_model.h"
 #include "presentation/widgets/common/commit_number_field.h"
 #include "presentation/widgets/snack_bar.h"
+#include "screenshot_support.h"
 #include "tables/tenants.h"
 
 #include <QDirIterator>

@@ -12,6 +12,7 @@
 #include "providers/providers.h"
 #include "services/product_saving.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>

@@ -257,7 +257,6 @@ void ProductsScreen::showFigures() {
                                        QString::number(s.lowStockCount));
     chip("figureLowStock")->setVisible(s.lowStockCount >= 1);
     const AsyncValue<double>& value = c.read(totalInventoryValueProvider);
-    const AsyncValue<QString>& currency = c.read(companyCurrencyProvider);
     const bool showValue = value.hasValue() && value.value() > 0;
     chip("figureStockValue")->setVisible(showValue);
     if (showValue)
