@@ -5,7 +5,7 @@
 // read, and the search's records read ahead whole), then with the products,
 // invoices, contacts and audit log lists opened in more tabs, each list
 // scrolled to its end as a user does (Ctrl+End until the last row shows, the
-// audit log's "more" until it is gone, back to its first row), then with the
+// audit log's "more" until it is gone or 2,000 pages are read), then with the
 // journal, a best seller's stock card, the stock counts, the warehouses, the
 // chart of accounts and the cash account's statement opened and scrolled to
 // their ends, then with the statement's whole ledger exported as a workbook
@@ -107,19 +107,28 @@ bool sellAtTheCounter(ProviderContainer& c, QWidget& root, int round) {
     return true;
 }
 
-// Pages of the audit log a run reads at the most: the large set's whole log
-// is some 32,000 pages of 50.
-constexpr int kAuditPagesAtMost = 100000;
+// Pages of the audit log a run reads at the most: 2,000 pages of 50 by
+// default, the 100,000 rows a long list is measured at. The large set's whole
+// log is some 32,000 pages, and reading it all by "more" takes over an hour:
+// each page that comes lays the list view out again for every row read so far
+// (TAMVORIA_AUDIT_PAGES sets another count; 0 reads to the first row).
+int auditPagesAtMost() {
+    bool ok = false;
+    const int named = qEnvironmentVariableIntValue("TAMVORIA_AUDIT_PAGES", &ok);
+    if (!ok)
+        return 2000;
+    return named <= 0 ? 100000 : named;
+}
 
-// The audit log read back to its first row, a page of "more" at a time, each
-// after the page before came, as a user who reads it all goes; false if the
-// button was still there at the end.
+// The audit log read back a page of "more" at a time, each after the page
+// before came, as a user who reads it all goes, up to auditPagesAtMost()
+// pages; false if the button was still there at the end.
 bool readWholeAuditLog(AuditLogScreen& screen, QAbstractItemView& view) {
     const auto more = [&screen] {
         auto* button = screen.findChild<QPushButton*>(QStringLiteral("loadMoreButton"));
         return button && button->isVisible() ? button : nullptr;
     };
-    for (int presses = 0; presses < kAuditPagesAtMost; ++presses) {
+    for (int presses = 0, most = auditPagesAtMost(); presses < most; ++presses) {
         turnUntil([&] { return !screen.isLoading(); }, 60000);
         view.scrollToBottom();
         turnUntil([&] { return more() != nullptr || screen.loadedCount() >= screen.total(); }, 1000);
