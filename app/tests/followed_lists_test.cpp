@@ -633,6 +633,11 @@ TEST_F(WindowedListTest, AListGrownByPagesHoldsAFewAndReadsTheOthersAgainByKey) 
         offsetReads += after ? 0 : 1;
         return page(after, offset, limit);
     };
+    std::atomic<int> wholeCounts{0};
+    q.count = [&wholeCounts, count = q.count] {
+        ++wholeCounts;
+        return count();
+    };
     q.countThrough = [this](const Goods& last) {
         return int(db->select(QStringLiteral("SELECT COUNT(*) FROM goods WHERE active = 1 AND rowid >= ?"),
                               {last.rowid})
@@ -655,6 +660,8 @@ TEST_F(WindowedListTest, AListGrownByPagesHoldsAFewAndReadsTheOthersAgainByKey) 
     const int kept = list.keptRows();
 
     // Thirty pages more, each asked once the one before came, the view at the end as the user's is.
+    // Reading further back changes no count: the whole list is not counted again for each page.
+    wholeCounts = 0;
     int mostHeld = 0;
     for (int page = 0; page < 30; ++page) {
         ASSERT_TRUE(list.canLoadMore());
@@ -667,6 +674,8 @@ TEST_F(WindowedListTest, AListGrownByPagesHoldsAFewAndReadsTheOthersAgainByKey) 
     EXPECT_EQ(model->size(), 620);
     EXPECT_LE(mostHeld, kept);
     EXPECT_EQ(shown(view, 619), QStringLiteral("g1381"));
+    EXPECT_EQ(wholeCounts, 0);
+    EXPECT_EQ(list.totalCount(), 2000);
 
     // Writes with the view at the end of what was read.
     ModelSignalLog seen(*model);

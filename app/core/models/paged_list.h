@@ -229,11 +229,16 @@ template <class Row> class PagedList final : public PagedListBase {
         case Read::start:
             return {.at = At::offset, .limit = page, .extends = true};
         case Read::more:
+            // Reading further back changes no count: the total stays as the
+            // last read that counted it had it (a change of the table reads the
+            // window again, counted). Counting a log of a million rows for
+            // every page was most of the page's time.
             if (grows())
                 return {.at = _end ? At::after : At::offset,
                         .key = _end,
                         .offset = total,
                         .limit = page,
+                        .counted = false,
                         .extends = true};
             return {.at = At::offset, .limit = page};
         case Read::rows:

@@ -196,7 +196,7 @@ TEST_F(AuditLogTest, ReadFarBackItHoldsAFewPagesAndReadsTheTopAgain) {
     seed(400);
     openAt(QStringLiteral("/settings/audit-log"));
     ASSERT_TRUE(settledLoad());
-    auto* view = named<QListView>("auditList");
+    auto* view = named<QAbstractItemView>("auditList");
     ASSERT_NE(view, nullptr);
     const auto* rows = dynamic_cast<const KeyedListModel<AuditLog, qint64>*>(
         static_cast<QConcatenateTablesProxyModel*>(view->model())->sourceModels().value(0));
@@ -360,7 +360,7 @@ TEST_F(AuditLogTest, Screenshots) {
         shoot(s.name);
         expectNothingClipped(s.name);
         // The end of the first page, with its button.
-        named<QListView>("auditList")->scrollToBottom();
+        named<QAbstractItemView>("auditList")->scrollToBottom();
         settle();
         shoot(s.name + QStringLiteral("_end"));
         window.reset();

@@ -25,7 +25,8 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
-#include <QListView>
+#include <QHeaderView>
+#include <QTableView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -267,19 +268,25 @@ AuditLogScreen::AuditLogScreen(const ScreenContext& context, QWidget* parent)
                          _area, mutedTextColor(_area), QStringLiteral("auditEmpty"));
     _empty->setAlignment(Qt::AlignCenter);
     _area->addWidget(_empty);
-    _view = new QListView(_area);
+    _view = new QTableView(_area);
     _view->setObjectName(QStringLiteral("auditList"));
     _view->setFrameShape(QFrame::NoFrame);
     _view->setSelectionMode(QAbstractItemView::NoSelection);
     _view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _view->setItemDelegate(new TileDelegate(*this, _view));
-    // Every row is a tile of one height: on the grid of it the view places
-    // its rows without asking the model and the delegate for each of them,
-    // which it did again for every row read so far each time a page came
-    // (the log read back to its first row grew quadratically).
-    _view->setUniformItemSizes(true);
-    _view->setGridSize(QSize(1, kAuditTileHeight));
+    _view->setShowGrid(false);
+    _view->setTabKeyNavigation(false);
+    _view->horizontalHeader()->hide();
+    _view->horizontalHeader()->setStretchLastSection(true);
+    // Every row is a tile of one height. A list view lays out every row read
+    // so far again each time a page comes, asking the model for each of them,
+    // so reading the log far back grew quadratically; a table of fixed rows
+    // only adds the new rows' heights.
+    _view->verticalHeader()->hide();
+    _view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _view->verticalHeader()->setMinimumSectionSize(1);
+    _view->verticalHeader()->setDefaultSectionSize(kAuditTileHeight);
     _area->addWidget(_view);
     _area->setCurrentIndex(1);
     column->addWidget(_area, 1);

@@ -20,7 +20,7 @@
 
 class QComboBox;
 class QLabel;
-class QListView;
+class QTableView;
 class QPushButton;
 class QStackedWidget;
 class QStandardItemModel;
@@ -75,7 +75,7 @@ class AuditLogScreen final : public QWidget {
     QStackedWidget* _area = nullptr;
     QLabel* _empty = nullptr;
     QLabel* _error = nullptr;
-    QListView* _view = nullptr;
+    QTableView* _view = nullptr;
     QStandardItemModel* _footerModel = nullptr;
     QStackedWidget* _footer = nullptr;
 };
