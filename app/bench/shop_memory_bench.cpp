@@ -109,9 +109,9 @@ bool sellAtTheCounter(ProviderContainer& c, QWidget& root, int round) {
 
 // Pages of the audit log a run reads at the most: 2,000 pages of 50 by
 // default, the 100,000 rows a long list is measured at. The large set's whole
-// log is some 32,000 pages, and reading it all by "more" takes over an hour:
-// each page that comes lays the list view out again for every row read so far
-// (TAMVORIA_AUDIT_PAGES sets another count; 0 reads to the first row).
+// log is some 32,000 pages, read in about four minutes, and the view keeps 8
+// bytes a row read (TAMVORIA_AUDIT_PAGES sets another count; 0 reads to the
+// first row).
 int auditPagesAtMost() {
     bool ok = false;
     const int named = qEnvironmentVariableIntValue("TAMVORIA_AUDIT_PAGES", &ok);
