@@ -208,6 +208,8 @@ TEST_F(PosCheckoutTest, CashFarAboveTheAmountDueIsAskedAbout) {
     EXPECT_TRUE(said.contains(QStringLiteral("12,345,670.000 د.ك"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("1.250 د.ك"))) << said.toStdString();
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == question; }));
+    // A key answers the question only once it has stood a moment.
+    ASSERT_TRUE(waitUntil([&] { return question->property("settled").toBool(); }, 20000));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([] { return shown(QStringLiteral("largeAmountDialog")) == nullptr; }));
     ASSERT_NE(sheet(), nullptr);

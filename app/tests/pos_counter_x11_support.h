@@ -45,6 +45,16 @@ class CounterOnX11 : public CounterTest {
             return w && QApplication::activeWindow() == w;
         });
     }
+    // The question of that name is in front and has stood long enough to
+    // take a key as its answer.
+    bool settledInFront(const char* name) {
+        return inFront(name) && waitUntil(
+                                    [&] {
+                                        QWidget* w = shown(QString::fromLatin1(name));
+                                        return w && w->property("settled").toBool();
+                                    },
+                                    20000);
+    }
     // The widget of that name has the keys.
     bool keysOn(const char* name) {
         return waitUntil([&] {

@@ -1,7 +1,8 @@
 // The cash shift sheet on a real X11 display, closed with the keyboard alone
 // (xdotool): a count that differs from the expected figure, sent by Enter,
 // is asked about before anything is booked, whatever the X server does with
-// the Enter's press and release; a recount comes back to the count.
+// the Enter's press and release, and an impatient second Enter or a held
+// one answers nothing; a recount comes back to the count.
 #include "pos_counter_x11_support.h"
 
 #include "presentation/widgets/pos/shift_sheet.h"
@@ -18,21 +19,29 @@ class ShiftSheetX11Test : public CounterOnX11 {
             db().select(QStringLiteral("SELECT COUNT(*) FROM transactions WHERE reference = 'SHIFT'")).at(0).at(0).toInt());
     }
     // Return pressed and held until the X server has repeated it `repeats`
-    // times, then let go.
+    // times, then let go. On a loaded machine a repeat can reach the program
+    // as a press of its own, without the auto-repeat flag: every press after
+    // the first is a repeat.
     bool returnHeld(int repeats) {
         struct Repeats final : QObject {
             int seen = 0;
-            bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::KeyPress) {
+            bool eventFilter(QObject* watched, QEvent* e) override {
+                if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
                     auto* k = static_cast<QKeyEvent*>(e);
-                    seen += k->isAutoRepeat() && k->key() == Qt::Key_Return;
+                    // A key event reaches every widget it propagates through:
+                    // the X server's time tells one press from the next.
+                    if (k->key() == Qt::Key_Return && k->timestamp() != last) {
+                        ++seen;
+                        last = k->timestamp();
+                    }
                 }
                 return false;
             }
+            quint64 last = 0;
         } counted;
         qApp->installEventFilter(&counted);
         bool repeated = xdotool({QStringLiteral("keydown"), QStringLiteral("Return")}) &&
-                        waitUntil([&] { return counted.seen >= repeats; }, 5000);
+                        waitUntil([&] { return counted.seen > repeats; }, 20000);
         const bool released = xdotool({QStringLiteral("keyup"), QStringLiteral("Return")});
         qApp->removeEventFilter(&counted);
         return repeated && released;
@@ -84,13 +93,19 @@ TEST_F(ShiftSheetX11Test, ACountThatDiffersIsAskedAboutBeforeItIsBooked) {
         ASSERT_EQ(sheet->view(), ShiftSheet::View::close);
         const QString count = QString::number(expected + 5, 'f', 2);
         ASSERT_TRUE(typed(count));
-        ASSERT_TRUE(key(QStringLiteral("Return")));
+        // An impatient cashier: the Enter that asks and a second one 40 ms after.
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"),
+                             QStringLiteral("Return"), QStringLiteral("Return")}));
         ASSERT_TRUE(inFront("shiftDifferenceDialog")) << "no question before the surplus";
+        ASSERT_TRUE(xEventsDelivered());
+        EXPECT_NE(shown(QStringLiteral("shiftDifferenceDialog")), nullptr) << "the second Enter answered";
         EXPECT_EQ(openShifts(), 1);
         EXPECT_EQ(bookedDifferences(), booked);
 
-        // "أعد العد": the count again, with the shift open and nothing booked.
-        ASSERT_TRUE(tabTo("recountButton"));
+        // "أعد العد", the answer the keys start on: the count again, with the
+        // shift open and nothing booked.
+        ASSERT_TRUE(settledInFront("shiftDifferenceDialog"));
+        ASSERT_TRUE(keysOn("recountButton"));
         ASSERT_TRUE(key(QStringLiteral("Return")));
         ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("shiftDifferenceDialog")) == nullptr; }));
         ASSERT_TRUE(inFront("shiftSheet"));
@@ -115,6 +130,7 @@ TEST_F(ShiftSheetX11Test, ACountThatDiffersIsAskedAboutBeforeItIsBooked) {
         EXPECT_EQ(questions, 1);
 
         // The close chosen by the keys books the surplus once.
+        ASSERT_TRUE(settledInFront("shiftDifferenceDialog"));
         ASSERT_TRUE(tabTo("confirmCloseButton"));
         ASSERT_TRUE(key(QStringLiteral("Return")));
         ASSERT_TRUE(waitUntil([&] { return sheet->view() == ShiftSheet::View::closed; }));

@@ -20,6 +20,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -390,6 +391,129 @@ TEST(AppDialogTest, EnterPressesTheFocusedButtonAndElseTheDefaultOne) {
         EXPECT_EQ(answer.result(), k.answer) << k.name;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A question whose other answer deletes: "إلغاء" is the default, focused
+// answer, while "حذف" keeps the primary look it was given.
+struct Question {
+    explicit Question(QWidget* over) {
+        dialog = new AppDialog(over, QStringLiteral("askDialog"), QStringLiteral("حذف"), QStringLiteral("متأكد؟"));
+        safe = dialog->addButton(QStringLiteral("إلغاء"), 0, QStringLiteral("cancelButton"));
+        dialog->makeQuestion(safe);
+        change = dialog->addButton(QStringLiteral("حذف"), 1, QStringLiteral("confirmButton"), true);
+        answer = dialogAnswer(dialog);
+    }
+    QPointer<AppDialog> dialog;
+    QPushButton* safe = nullptr;
+    QPushButton* change = nullptr;
+    QFuture<int> answer;
+};
+
+void sendKey(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(to, &release);
+}
+
+// Every key that would press an answer, sent as the question shows and again
+// 40 ms later (an impatient second Enter), answers nothing, to the focused
+// button or to the dialog itself; once the question has settled, Enter takes
+// the safe answer.
+TEST(AppDialogTest, AQuestionTakesNoKeyAsAnAnswerUntilItHasSettled) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool toDialog;
+    } cases[] = {{"Return on the focused answer", Qt::Key_Return, Qt::NoModifier, false},
+                 {"the keypad's Enter", Qt::Key_Enter, Qt::KeypadModifier, false},
+                 {"Space on the focused answer", Qt::Key_Space, Qt::NoModifier, false},
+                 {"Return to the dialog", Qt::Key_Return, Qt::NoModifier, true}};
+    for (const auto& k : cases) {
+        Host host(true, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+        Question q(&host.window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(q.dialog)) << k.name;
+        EXPECT_TRUE(q.safe->isDefault()) << k.name;
+        EXPECT_FALSE(q.change->isDefault()) << k.name;
+        EXPECT_EQ(q.dialog->focusWidget(), q.safe) << k.name;
+        EXPECT_FALSE(q.dialog->isSettled()) << k.name;
+        QWidget* to = k.toDialog ? static_cast<QWidget*>(q.dialog.data()) : q.dialog->focusWidget();
+        sendKey(to, k.key, k.modifiers);
+        QTest::qWait(40);
+        sendKey(to, k.key, k.modifiers);
+        QApplication::processEvents();
+        EXPECT_FALSE(q.answer.isFinished()) << k.name << ": answered before it settled";
+        ASSERT_TRUE(waitUntil([&] { return q.dialog->isSettled(); }, 20000)) << k.name;
+        sendKey(q.dialog->focusWidget(), k.key, k.modifiers);
+        ASSERT_TRUE(waitUntil([&] { return q.answer.isFinished(); }, 20000)) << k.name;
+        EXPECT_EQ(q.answer.result(), 0) << k.name;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The answer that changes things is reached by Tab or an arrow and taken by
+// Enter once the question has settled, or clicked at once.
+TEST(AppDialogTest, TheAnswerThatChangesThingsIsChosenOnPurpose) {
+    const struct {
+        const char* name;
+        Qt::Key move; // Qt::Key_unknown: a click
+    } cases[] = {{"Tab then Enter", Qt::Key_Tab}, {"an arrow then Enter", Qt::Key_Left}, {"a click", Qt::Key_unknown}};
+    for (const auto& k : cases) {
+        Host host(true, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+        Question q(&host.window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(q.dialog)) << k.name;
+        if (k.move == Qt::Key_unknown) {
+            QTest::mouseClick(q.change, Qt::LeftButton);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return q.dialog->isSettled(); }, 20000)) << k.name;
+            for (const Qt::Key move : {k.move, Qt::Key_Right}) {
+                if (q.dialog->focusWidget() != q.change)
+                    QTest::keyClick(q.dialog->focusWidget(), move);
+            }
+            ASSERT_EQ(q.dialog->focusWidget(), q.change) << k.name;
+            QTest::keyClick(q.change, Qt::Key_Return);
+        }
+        ASSERT_TRUE(waitUntil([&] { return q.answer.isFinished(); }, 20000)) << k.name;
+        EXPECT_EQ(q.answer.result(), 1) << k.name;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Enter held down on a loaded machine reaches the program as presses of its
+// own, without the auto-repeat flag: while they keep coming the question
+// does not settle, so none of them answers it.
+TEST(AppDialogTest, PressesThatKeepComingKeepTheQuestionUnsettled) {
+    Host host(true, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+    Question q(&host.window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(q.dialog));
+    QElapsedTimer shown;
+    shown.start();
+    QElapsedTimer gap;
+    bool quick = true;
+    // Presses a fifth of the wait apart, for three times the wait.
+    while (shown.elapsed() < 3 * AppDialog::kQuestionSettleMs) {
+        gap.start();
+        sendKey(q.dialog->focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(q.answer.isFinished());
+        QTest::qWait(AppDialog::kQuestionSettleMs / 5);
+        // A machine too busy to keep the presses coming proves nothing more.
+        if (gap.elapsed() >= AppDialog::kQuestionSettleMs / 2) {
+            quick = false;
+            break;
+        }
+    }
+    if (quick)
+        EXPECT_FALSE(q.dialog->isSettled());
+    EXPECT_FALSE(q.answer.isFinished());
+    ASSERT_TRUE(waitUntil([&] { return q.dialog->isSettled(); }, 20000));
+    EXPECT_FALSE(q.answer.isFinished());
+    q.dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // ---- Enter on a focused button ------------------------------------------------

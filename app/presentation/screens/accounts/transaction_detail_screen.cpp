@@ -325,10 +325,11 @@ void TransactionDetailScreen::runAction(const QString& action) {
 void TransactionDetailScreen::confirmThen(const QString& name, const QString& title, const QString& text,
                                           std::function<void()> then, const ConfirmAnswers& answers) {
     auto* dialog = new AppDialog(window(), name, title, text);
-    dialog->addButton(answers.no.isEmpty() ? lookedUp(_context.locale, QStringLiteral(u"إلغاء")) : answers.no, 0,
-                      QStringLiteral("dialogCancel"));
+    dialog->makeQuestion(dialog->addButton(
+        answers.no.isEmpty() ? lookedUp(_context.locale, QStringLiteral(u"إلغاء")) : answers.no, 0,
+        QStringLiteral("dialogCancel")));
     dialog->addButton(answers.yes.isEmpty() ? lookedUp(_context.locale, QStringLiteral(u"تأكيد")) : answers.yes,
-                      1, QStringLiteral("dialogConfirm"), true);
+                      1, QStringLiteral("dialogConfirm"));
     attachDialogBackdrop(dialog);
     dialogAnswer(dialog).then(this, [then = std::move(then)](int answer) {
         if (answer == 1)
@@ -367,9 +368,9 @@ void TransactionDetailScreen::reverse() {
     reason->setFixedHeight(84);
     reason->setMinimumWidth(340);
     dialog->body()->addWidget(reason);
-    dialog->addButton(lookedUp(_context.locale, QStringLiteral(u"إلغاء")), 0, QStringLiteral("dialogCancel"));
-    dialog->addButton(lookedUp(_context.locale, QStringLiteral(u"تأكيد")), 1, QStringLiteral("dialogConfirm"),
-                      true);
+    dialog->makeQuestion(
+        dialog->addButton(lookedUp(_context.locale, QStringLiteral(u"إلغاء")), 0, QStringLiteral("dialogCancel")));
+    dialog->addButton(lookedUp(_context.locale, QStringLiteral(u"تأكيد")), 1, QStringLiteral("dialogConfirm"));
     attachDialogBackdrop(dialog);
     // The text is taken as the dialog closes, before it is deleted.
     auto typed = std::make_shared<QString>();

@@ -408,8 +408,8 @@ QFuture<void> ContactDetailScreen::confirmDelete() {
                       AppText::of(_context.locale, QStringLiteral("حذف جهة الاتصال؟")),
                       AppText::of(_context.locale, QStringLiteral("هل أنت متأكد من حذف \"")) +
                           _contact->contact.name + AppText::of(_context.locale, QStringLiteral("\"؟")));
-    dialog->addButton(lookup(l, u"إلغاء"), 1, QStringLiteral("deleteCancel"));
-    QPushButton* yes = dialog->addButton(lookup(l, u"حذف"), 2, QStringLiteral("deleteConfirm"), true);
+    dialog->makeQuestion(dialog->addButton(lookup(l, u"إلغاء"), 1, QStringLiteral("deleteCancel")));
+    QPushButton* yes = dialog->addButton(lookup(l, u"حذف"), 2, QStringLiteral("deleteConfirm"));
     yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(cssColor(contact_colors::red())));
     QFuture<int> answer = dialogAnswer(dialog);
     int chosen = 0;

@@ -112,9 +112,10 @@ QFuture<bool> confirmEmployeesAction(QWidget* over, const QLocale& locale, const
     auto* dialog = new AppDialog(over ? over->window() : nullptr, objectName, title, body);
     dialog->setLayoutDirection(over ? over->layoutDirection() : Qt::RightToLeft);
     attachDialogBackdrop(dialog);
-    dialog->addButton(employeesText(locale, QStringLiteral(u"إلغاء")), 0, QStringLiteral("cancelButton"));
+    dialog->makeQuestion(
+        dialog->addButton(employeesText(locale, QStringLiteral(u"إلغاء")), 0, QStringLiteral("cancelButton")));
     dialog->addButton(confirmText.isEmpty() ? employeesText(locale, QStringLiteral(u"تأكيد")) : confirmText,
-                      1, QStringLiteral("confirmButton"), true);
+                      1, QStringLiteral("confirmButton"));
     return dialogAnswer(dialog).then([](int answer) { return answer == 1; });
 }
 

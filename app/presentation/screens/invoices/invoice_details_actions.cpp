@@ -232,8 +232,8 @@ QFuture<void> InvoiceDetailsSheet::postDraft() {
     auto* dialog = new AppDialog(
         front(), QStringLiteral("postDraftDialog"), tr(QStringLiteral("ترحيل الفاتورة")),
         tr(QStringLiteral("بعد الترحيل يُنشأ القيد المحاسبي وتتحرك الكميات ولا يمكن تعديل الفاتورة.")));
-    dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("cancelButton"));
-    dialog->addButton(tr(QStringLiteral("ترحيل")), 1, QStringLiteral("confirmButton"), true);
+    dialog->makeQuestion(dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("cancelButton")));
+    dialog->addButton(tr(QStringLiteral("ترحيل")), 1, QStringLiteral("confirmButton"));
     QFuture<int> asking = dialogAnswer(dialog);
     const int answer = co_await asking;
     if (answer != 1 || _busy)

@@ -48,8 +48,8 @@ QFuture<std::optional<QString>> askReason(QWidget* over, QString name, QString t
     field->setObjectName(QStringLiteral("reasonField"));
     field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 16);
     dialog->body()->addWidget(field);
-    dialog->addButton(cancel, 0, QStringLiteral("cancelButton"));
-    dialog->addButton(confirm, 1, QStringLiteral("confirmButton"), true);
+    dialog->makeQuestion(dialog->addButton(cancel, 0, QStringLiteral("cancelButton")));
+    dialog->addButton(confirm, 1, QStringLiteral("confirmButton"));
     // The dialog deletes itself once answered: its text is kept as it changes.
     auto typed = std::make_shared<QString>();
     QObject::connect(field, &QPlainTextEdit::textChanged, field,

@@ -343,9 +343,8 @@ void CounterDialogs::confirmClearCart() const {
     auto* dialog =
         new AppDialog(screen.data(), QStringLiteral("clearCartDialog"), looked(locale, "إفراغ السلة"),
                       looked(locale, "هل تريد حذف جميع العناصر من السلة؟"));
-    dialog->addButton(looked(locale, "إلغاء"), QDialog::Rejected, QStringLiteral("dialogCancel"));
-    QPushButton* empty =
-        dialog->addButton(looked(locale, "إفراغ"), QDialog::Accepted, QStringLiteral("dialogConfirm"), true);
+    dialog->makeQuestion(dialog->addButton(looked(locale, "إلغاء"), QDialog::Rejected, QStringLiteral("dialogCancel")));
+    QPushButton* empty = dialog->addButton(looked(locale, "إفراغ"), QDialog::Accepted, QStringLiteral("dialogConfirm"));
     empty->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(cssColor(errorColor())));
     const CounterDialogs self = *this;
     catchScans(dialog, scanned, [dialog] { dialog->reject(); });

@@ -46,10 +46,10 @@ QFuture<int> askAboutPrices(QWidget* parent, const QLocale& locale, const QStrin
     dialog->body()->addWidget(styledLabel(lookedUp(locale, "هل تريد المتابعة بهذه الأسعار؟"),
                                           TextStyle::bodyMedium, dialog, QColor(),
                                           QStringLiteral("priceQuestion")));
-    dialog->addButton(lookedUp(locale, "مراجعة الأسعار"), PriceAnswer::review,
-                      QStringLiteral("reviewPricesButton"));
-    dialog->addButton(lookedUp(locale, "متابعة"), PriceAnswer::proceed,
-                      QStringLiteral("continuePricesButton"), true);
+    // Enter goes back to the prices: a sale below cost is made on purpose.
+    dialog->makeQuestion(dialog->addButton(lookedUp(locale, "مراجعة الأسعار"), PriceAnswer::review,
+                                           QStringLiteral("reviewPricesButton")));
+    dialog->addButton(lookedUp(locale, "متابعة"), PriceAnswer::proceed, QStringLiteral("continuePricesButton"));
     return dialogAnswer(dialog);
 }
 

@@ -320,9 +320,8 @@ QFuture<bool> CheckoutSheet::_confirmAmount() {
     auto* dialog = new AppDialog(this, QStringLiteral("largeAmountDialog"),
                                  looked("المبلغ المستلم أكبر بكثير من المطلوب"), message);
     // The keys start on the safe answer: Enter there changes the amount.
-    QPushButton* change = dialog->addButton(looked("تعديل المبلغ"), 0, QStringLiteral("changeAmountButton"), true);
+    dialog->makeQuestion(dialog->addButton(looked("تعديل المبلغ"), 0, QStringLiteral("changeAmountButton")));
     dialog->addButton(looked("متابعة البيع"), 1, QStringLiteral("keepAmountButton"));
-    change->setFocus(Qt::OtherFocusReason);
     QFuture<int> answer = dialogAnswer(dialog);
     int chosen = 0;
     try {

@@ -99,7 +99,7 @@ QFuture<void> showDeleteAccountDialog(SettingsScreen* screen) {
     field->setPlaceholderText(word);
     field->setAlignment(Qt::AlignCenter);
     body->addWidget(field);
-    dialog->addButton(text(QStringLiteral("إلغاء")), 2, QStringLiteral("cancelButton"));
+    dialog->makeQuestion(dialog->addButton(text(QStringLiteral("إلغاء")), 2, QStringLiteral("cancelButton")));
     QPushButton* confirm =
         dialog->addButton(text(QStringLiteral("حذف الحساب نهائياً")), 1, QStringLiteral("confirmButton"));
     confirm->setProperty("variant", QStringLiteral("filled"));

@@ -64,7 +64,8 @@ QFuture<int> askToDeleteAll(QWidget* parent, const SettingsScreen& screen) {
         body->addWidget(styledLabel(screen.lookedUp(QString::fromUtf8(line)), TextStyle::bodyMedium, dialog));
     body->addWidget(styledLabel(screen.lookedUp(kSafetyCopyNote), TextStyle::bodyMedium, dialog, QColor(),
                                 QStringLiteral("deleteAllSafetyNote")));
-    dialog->addButton(screen.lookedUp(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton"));
+    dialog->makeQuestion(
+        dialog->addButton(screen.lookedUp(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton")));
     QPushButton* confirm = dialog->addButton(screen.lookedUp(QStringLiteral("حذف جميع البيانات")), QDialog::Accepted,
                                              QStringLiteral("confirmButton"));
     confirm->setProperty("variant", QStringLiteral("filled"));

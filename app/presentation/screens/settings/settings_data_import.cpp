@@ -144,9 +144,10 @@ QFuture<std::optional<QSet<QString>>> askSectionsToImport(QWidget* parent, const
     const int room = parent ? parent->window()->height() - 200 : 480;
     scroll->setMinimumHeight(std::min(content->sizeHint().height(), std::max(room, 200)));
     dialog->body()->addWidget(scroll);
-    dialog->addButton(looked(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton"));
+    dialog->makeQuestion(
+        dialog->addButton(looked(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton")));
     QPushButton* confirm = dialog->addButton(looked(QStringLiteral("استيراد")), QDialog::Accepted,
-                                             QStringLiteral("importButton"), true);
+                                             QStringLiteral("importButton"));
     confirm->setProperty("variant", QStringLiteral("filled"));
 
     auto promise = std::make_shared<QPromise<std::optional<QSet<QString>>>>();

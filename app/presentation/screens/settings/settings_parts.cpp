@@ -68,8 +68,9 @@ QFuture<std::exception_ptr> writeOnDatabase(ProviderContainer& container, std::f
 QFuture<bool> askConfirmation(QWidget* parent, const ConfirmQuestion& question) {
     auto* dialog = new AppDialog(parent, question.objectName, question.title, question.message);
     // The default "إلغاء" reaches here unlooked-up.
-    dialog->addButton(AppText::of(dialog->locale(), question.cancelText), 2, QStringLiteral("cancelButton"));
-    QPushButton* confirm = dialog->addButton(question.confirmText, 1, QStringLiteral("confirmButton"), true);
+    dialog->makeQuestion(
+        dialog->addButton(AppText::of(dialog->locale(), question.cancelText), 2, QStringLiteral("cancelButton")));
+    QPushButton* confirm = dialog->addButton(question.confirmText, 1, QStringLiteral("confirmButton"));
     confirm->setProperty("variant", QStringLiteral("filled"));
     if (question.danger)
         confirm->setProperty("tone", QStringLiteral("danger"));

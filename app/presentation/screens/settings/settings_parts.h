@@ -77,7 +77,8 @@ void readPaneList(QObject* pane, ProviderContainer& container, const ValueProvid
 QFuture<std::exception_ptr> writeOnDatabase(ProviderContainer& container, std::function<void()> write);
 
 // A question with "إلغاء" and a filled confirm button (in the error colour
-// when `danger`): true only on the confirm button.
+// when `danger`): true only on the confirm button. "إلغاء" is the answer
+// Enter takes, and no key answers before the question has settled.
 struct ConfirmQuestion {
     QString objectName;
     QString title;

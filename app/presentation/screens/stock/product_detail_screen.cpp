@@ -261,9 +261,8 @@ void ProductDetailScreen::confirmDelete() {
     auto* dialog = new AppDialog(
         window(), QStringLiteral("deleteProductDialog"), tr(QStringLiteral("حذف الصنف؟")),
         tr(QStringLiteral("هل أنت متأكد من حذف \"")) + productDisplayName(p) + tr(QStringLiteral("\"؟")));
-    dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("deleteProductCancel"));
-    QPushButton* yes =
-        dialog->addButton(tr(QStringLiteral("حذف")), 1, QStringLiteral("deleteProductConfirm"), true);
+    dialog->makeQuestion(dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("deleteProductCancel")));
+    QPushButton* yes = dialog->addButton(tr(QStringLiteral("حذف")), 1, QStringLiteral("deleteProductConfirm"));
     yes->setProperty("tone", QStringLiteral("danger"));
     QPointer<ProductDetailScreen> alive(this);
     dialogAnswer(dialog).then(this, [this, alive](QFuture<int> answer) {

@@ -369,8 +369,8 @@ void StockCountDetailScreen::post() {
     // the line's width: room at either side so that it is never cut.
     note->setContentsMargins(2, 0, 2, 0);
     dialog->body()->addWidget(note);
-    dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("postStockCountCancel"));
-    dialog->addButton(tr(QStringLiteral("ترحيل")), 1, QStringLiteral("postStockCountConfirm"), true);
+    dialog->makeQuestion(dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("postStockCountCancel")));
+    dialog->addButton(tr(QStringLiteral("ترحيل")), 1, QStringLiteral("postStockCountConfirm"));
     dialogAnswer(dialog).then(this, [this](QFuture<int> answer) {
         try {
             if (answer.result() != 1)
@@ -405,9 +405,9 @@ void StockCountDetailScreen::deleteDraft() {
         return;
     auto* dialog = new AppDialog(window(), QStringLiteral("deleteStockCountDialog"),
                                  tr(QStringLiteral("حذف مسودة الجرد")), QString());
-    dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("deleteStockCountCancel"));
-    QPushButton* yes =
-        dialog->addButton(tr(QStringLiteral("حذف")), 1, QStringLiteral("deleteStockCountConfirm"), true);
+    dialog->makeQuestion(
+        dialog->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("deleteStockCountCancel")));
+    QPushButton* yes = dialog->addButton(tr(QStringLiteral("حذف")), 1, QStringLiteral("deleteStockCountConfirm"));
     yes->setProperty("tone", QStringLiteral("danger"));
     dialogAnswer(dialog).then(this, [this](QFuture<int> answer) {
         try {

@@ -13,6 +13,7 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -83,6 +84,8 @@ void AppDialog::setTitleSign(QWidget* sign) {
 // buttons are not auto-default (their look stays), so Qt would press the
 // default button even over a focused other one.
 void AppDialog::keyPressEvent(QKeyEvent* event) {
+    if (heldBack(event))
+        return;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier && !event->isAutoRepeat()) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
@@ -106,7 +109,8 @@ QPushButton* AppDialog::addActionButton(const QString& text, const QString& obje
     auto* button = new QPushButton(text, _buttons);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
-    if (primary) {
+    // A question keeps the safe answer its only default one.
+    if (primary && !_safe) {
         button->setDefault(true);
         button->setProperty("primary", true);
     }
@@ -133,10 +137,49 @@ QPushButton* AppDialog::addActionButton(const QString& text, const QString& obje
 bool AppDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (heldBack(key))
+            return true;
         if (key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
             return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void AppDialog::makeQuestion(QPushButton* safe) {
+    for (QPushButton* button : _buttons->findChildren<QPushButton*>()) {
+        button->setDefault(false);
+        button->setProperty("primary", false);
+    }
+    safe->setDefault(true);
+    safe->setProperty("primary", true);
+    _safe = safe;
+    if (!_settling) {
+        _settling = new QTimer(this);
+        _settling->setSingleShot(true);
+        _settling->setInterval(kQuestionSettleMs);
+        connect(_settling, &QTimer::timeout, this, [this] {
+            _settled = true;
+            emit settledChanged(true);
+        });
+    }
+    _settled = false;
+}
+
+bool AppDialog::heldBack(QKeyEvent* event) {
+    if (_settled)
+        return false;
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Select:
+            break;
+        default:
+            return false;
+    }
+    event->accept();
+    _settling->start();
+    return true;
 }
 
 // Opened from a page in a pane of a split view, the dialog stands centred
@@ -154,6 +197,21 @@ void AppDialog::showEvent(QShowEvent* event) {
             placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - placed.height())));
         }
         move(placed.topLeft());
+    }
+    if (_safe) {
+        // Shown anew, the question waits anew; the keys start on the safe
+        // answer unless a field of the question comes first.
+        if (_settled) {
+            _settled = false;
+            emit settledChanged(false);
+        }
+        _settling->start();
+        QWidget* first = nextInFocusChain();
+        while (first != this && !(first->focusPolicy() & Qt::TabFocus && first->isVisibleTo(this) &&
+                                  first->isEnabled() && isAncestorOf(first)))
+            first = first->nextInFocusChain();
+        if (first == this || qobject_cast<QPushButton*>(first))
+            _safe->setFocus(Qt::OtherFocusReason);
     }
     QDialog::showEvent(event);
 }

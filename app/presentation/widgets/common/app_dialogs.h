@@ -1,7 +1,9 @@
 // The small dialogs of the flows that ask, wait or end the application: a
 // titled card with a message, optional extra fields and a row of answers,
 // awaited as a future; and the one way a flow ends the application, which
-// tests replace.
+// tests replace. A dialog whose answer books, posts, deletes or overwrites
+// is made a question: its default answer changes nothing, and it takes no
+// key as an answer until it has stood on screen for a moment.
 #pragma once
 
 #include "core/utils/bidi_text.h"
@@ -13,13 +15,24 @@
 
 class QKeyEvent;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 namespace tamvoria {
 
 class AppDialog final : public QDialog {
     Q_OBJECT
+    // False while a question has not stood long enough to take a key as an
+    // answer; always true for a dialog that is not a question.
+    Q_PROPERTY(bool settled READ isSettled NOTIFY settledChanged)
   public:
+    // How long a question stands shown, with no answering key reaching it,
+    // before such a key answers it. It covers the second Enter of an
+    // impatient cashier and the Enter that asked, still held down: under
+    // load the X server's repeats reach the program as presses of their own,
+    // without the auto-repeat flag, so each of them starts the wait anew.
+    static constexpr int kQuestionSettleMs = 400;
+
     // A dialog that is not dismissible ignores Escape and the window's close
     // button: only its own buttons end it.
     AppDialog(QWidget* parent, const QString& objectName, const QString& title, const QString& message,
@@ -38,6 +51,20 @@ class AppDialog final : public QDialog {
     // Off while a write runs: Escape and the close button do nothing.
     void setDismissible(bool dismissible) { _dismissible = dismissible; }
 
+    // Makes the dialog a question whose other answers book, post, delete,
+    // cancel, restore or overwrite. `safe`, the answer that changes nothing,
+    // becomes the only default one and has the keys when the dialog shows
+    // (unless a field of the question comes first, as a reason to type). A
+    // key that would press an answer (Enter, Return, Space, Select) reaching
+    // the question before it has settled answers nothing and starts the wait
+    // anew; a click answers at once.
+    void makeQuestion(QPushButton* safe);
+    bool isQuestion() const { return _safe != nullptr; }
+    bool isSettled() const { return _settled; }
+
+  signals:
+    void settledChanged(bool settled);
+
   public slots:
     void reject() override;
 
@@ -48,9 +75,16 @@ class AppDialog final : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // True when `event` would press an answer of an unsettled question: it is
+    // then taken, and the question waits anew.
+    bool heldBack(QKeyEvent* event);
+
     QVBoxLayout* _body = nullptr;
     QWidget* _buttons = nullptr;
     bool _dismissible = true;
+    QPushButton* _safe = nullptr;
+    QTimer* _settling = nullptr;
+    bool _settled = true;
 };
 
 // Enter on `dialog` (no modifier, or the keypad's) presses its own visible

@@ -350,8 +350,8 @@ void BulkEditProductsDialog::apply() {
         this, QStringLiteral("bulkEditConfirmDialog"), tr(QStringLiteral("تأكيد التعديل الجماعي")),
         tr(QStringLiteral("سيتم تطبيق التعديل على")) + u' ' +
             countText(_locale, QStringLiteral("%1 صنف"), qint64(_products.size())) + u'.');
-    confirm->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("bulkEditConfirmCancel"));
-    confirm->addButton(tr(QStringLiteral("تطبيق")), 1, QStringLiteral("bulkEditConfirmApply"), true);
+    confirm->makeQuestion(confirm->addButton(tr(QStringLiteral("إلغاء")), 0, QStringLiteral("bulkEditConfirmCancel")));
+    confirm->addButton(tr(QStringLiteral("تطبيق")), 1, QStringLiteral("bulkEditConfirmApply"));
     // Only the confirming button answers yes; any other way of closing answers no.
     dialogAnswer(confirm).then(this, [this](QFuture<int> answer) {
         try {

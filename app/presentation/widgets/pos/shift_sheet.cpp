@@ -384,8 +384,9 @@ void ShiftSheet::closeShift() {
     auto* dialog =
         new AppDialog(this, QStringLiteral("shiftDifferenceDialog"),
                       looked(_locale, d >= 0 ? "توجد زيادة في الصندوق" : "يوجد عجز في الصندوق"), message);
-    dialog->addButton(looked(_locale, "أعد العد"), 0, QStringLiteral("recountButton"));
-    dialog->addButton(looked(_locale, "إغلاق الوردية"), 1, QStringLiteral("confirmCloseButton"), true);
+    // Enter recounts: the close, which books the difference, is chosen on purpose.
+    dialog->makeQuestion(dialog->addButton(looked(_locale, "أعد العد"), 0, QStringLiteral("recountButton")));
+    dialog->addButton(looked(_locale, "إغلاق الوردية"), 1, QStringLiteral("confirmCloseButton"));
     _question = dialog;
     QFuture<int> answer = dialogAnswer(dialog);
     answer.then(this, [this](int yes) {

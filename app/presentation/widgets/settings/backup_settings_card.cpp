@@ -303,7 +303,8 @@ QFuture<int> BackupSettingsCard::confirmRestore(const BackupInfo& info) {
         styledLabel(text(QStringLiteral("ستُستبدل جميع البيانات الحالية بهذه النسخة. ستُحفظ نسخة من "
                                         "بياناتك الحالية تلقائياً قبل الاستعادة.")),
                     TextStyle::bodyMedium, dialog, errorColor(), QStringLiteral("restoreWarningLine")));
-    dialog->addButton(text(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton"));
+    dialog->makeQuestion(
+        dialog->addButton(text(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton")));
     QPushButton* confirm = dialog->addButton(text(QStringLiteral("استعادة")), QDialog::Accepted,
                                              QStringLiteral("confirmButton"));
     confirm->setProperty("variant", QStringLiteral("filled"));

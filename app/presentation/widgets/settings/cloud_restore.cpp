@@ -79,8 +79,8 @@ QFuture<int> CloudRestoreRun::askConfirmation(const CloudBackupInfo& backup) {
                       text("سيتم استبدال البيانات الحالية على هذا الجهاز بالنسخة المحفوظة بتاريخ") +
                           QLatin1Char(' ') + ltrIsolated(backup.dateFormatted()) + QStringLiteral(".\n\n") +
                           text("تُحفظ نسخة من البيانات الحالية قبل الاستبدال."));
-    dialog->addButton(text("إلغاء"), QDialog::Rejected, QStringLiteral("cancelButton"));
-    dialog->addButton(text("استرجاع"), QDialog::Accepted, QStringLiteral("confirmButton"), true);
+    dialog->makeQuestion(dialog->addButton(text("إلغاء"), QDialog::Rejected, QStringLiteral("cancelButton")));
+    dialog->addButton(text("استرجاع"), QDialog::Accepted, QStringLiteral("confirmButton"));
     return dialogAnswer(dialog);
 }
 

@@ -325,9 +325,10 @@ QFuture<void> MissingCompanyFilePage::startOver() {
         this, QStringLiteral("startOverDialog"), text(QStringLiteral("البدء من جديد؟")),
         text(QStringLiteral("سيُحذف الحساب المحلي لهذه الشركة من هذا الجهاز، ويبدأ معالج الإعداد بشركة جديدة "
                             "فارغة. تبقى النسخ الاحتياطية في مكانها.")));
-    dialog->addButton(text(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton"));
+    dialog->makeQuestion(
+        dialog->addButton(text(QStringLiteral("إلغاء")), QDialog::Rejected, QStringLiteral("cancelButton")));
     dialog->addButton(text(QStringLiteral("البدء من جديد")), QDialog::Accepted,
-                      QStringLiteral("confirmStartOverButton"), true);
+                      QStringLiteral("confirmStartOverButton"));
     QFuture<int> asking = dialogAnswer(dialog);
     const int answer = co_await asking;
     if (answer != QDialog::Accepted)

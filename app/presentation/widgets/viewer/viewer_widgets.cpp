@@ -289,10 +289,10 @@ QFuture<void> ViewerBanner::leave() {
     auto* dialog = new AppDialog(window(), QStringLiteral("viewerLeaveDialog"),
                                  AppText::of(_locale, QStringLiteral("إلغاء ربط الجوال؟")),
                                  AppText::of(_locale, QStringLiteral("لن يتحدّث الجوال من جهاز المحل بعد الآن. سيُغلق التطبيق.")));
-    dialog->addButton(AppText::of(_locale, QStringLiteral("إلغاء")), QDialog::Rejected,
-                      QStringLiteral("cancelButton"));
-    dialog->addButton(AppText::of(_locale, QStringLiteral("إلغاء الربط")), QDialog::Accepted, QStringLiteral("confirmButton"),
-                      true);
+    dialog->makeQuestion(dialog->addButton(AppText::of(_locale, QStringLiteral("إلغاء")), QDialog::Rejected,
+                                           QStringLiteral("cancelButton")));
+    dialog->addButton(AppText::of(_locale, QStringLiteral("إلغاء الربط")), QDialog::Accepted,
+                      QStringLiteral("confirmButton"));
     QFuture<int> asking = future_coro::resultOr(dialogAnswer(dialog), int(QDialog::Rejected));
     if (co_await asking != QDialog::Accepted)
         co_return;

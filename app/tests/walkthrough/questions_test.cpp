@@ -1,0 +1,207 @@
+// Every kind of question whose answer books, posts, voids, reverses or
+// deletes, opened as a user opens it over a real company: an impatient
+// second Enter 40 ms after the one that asked, and an Enter as it shows,
+// answer nothing and book nothing; the safe answer is the default (and has
+// the keys unless a reason is to be typed); Enter once the question has
+// settled takes the safe answer; the answer that changes things is reached
+// by Tab and taken by Enter.
+#include "../accounts/books_screen_fixture.h"
+
+#include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/pos/shift_sheet.h"
+#include "providers/providers.h"
+#include "services/shift_service.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <functional>
+
+namespace tamvoria::test {
+namespace questions_tests {
+
+class QuestionsTest : public BooksScreenFixture {
+  protected:
+    // The window at `location`, once its screen shows.
+    void goTo(const QString& location, const char* screenName) {
+        if (!window) {
+            openAt(location, screenName);
+            return;
+        }
+        window->router().go(location);
+        ASSERT_TRUE(waitUntil([&] { return current(screenName) != nullptr; }, 20000)) << screenName;
+        settle();
+    }
+    static QWidget* shownTop(const char* name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String(name))
+                return w;
+        return nullptr;
+    }
+    // The journal entry's menu action, once the entry has loaded.
+    void choose(const char* action) {
+        QAction* item = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                QWidget* detail = current("transactionDetailScreen");
+                auto* button = in<QToolButton>(detail, "entryMenuButton");
+                item = button && button->menu() ? button->menu()->findChild<QAction*>(QString::fromLatin1(action))
+                                                : nullptr;
+                return item != nullptr;
+            },
+            20000))
+            << action;
+        item->trigger();
+        settle();
+    }
+    // Enter where the keys are, as a keyboard sends it.
+    static void enter() {
+        QWidget* to = QApplication::focusWidget();
+        if (!to)
+            to = QApplication::activeWindow();
+        ASSERT_NE(to, nullptr);
+        QTest::keyClick(to, Qt::Key_Return);
+    }
+    static bool isText(QWidget* w) { return qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLineEdit*>(w); }
+};
+
+TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
+    seedChart();
+    const QString toPost = draft(120).transaction.id;
+    const QString toVoid = draft(30).transaction.id;
+    const QString toReverse =
+        post({{rent, 400, 0, std::nullopt}, {cash, 0, 400, std::nullopt}}, QStringLiteral(u"إيجار")).transaction.id;
+    Contact contact;
+    {
+        AllowDatabaseOnUiThread seeding;
+        contact = books().read(contactRepositoryProvider)
+                      .createContact({.tenantId = QStringLiteral("t1"),
+                                      .name = QStringLiteral(u"سلمى"),
+                                      .contactType = QStringLiteral("customer")});
+        books().read(shiftServiceProvider).startShift({.tenantId = QStringLiteral("t1"),
+                                                       .profileName = QStringLiteral(u"هدى")});
+    }
+    const auto entryIs = [&](const QString& id, const char* status) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM transactions WHERE id = '%1' AND status = '%2'")
+                         .arg(id, QLatin1String(status))) == 1;
+    };
+    const qint64 entries = count(QStringLiteral("SELECT COUNT(*) FROM transactions"));
+
+    struct Case {
+        const char* kind;
+        const char* dialog;
+        const char* safe;
+        const char* change;
+        // Opens the question as a user does.
+        std::function<void()> ask;
+        // True while nothing has been booked, posted or deleted.
+        std::function<bool()> unchanged;
+    };
+    const std::vector<Case> cases = {
+        {"post a journal entry", "postConfirmDialog", "dialogCancel", "dialogConfirm",
+         [&] {
+             goTo(QStringLiteral("/transactions/") + toPost, "transactionDetailScreen");
+             choose("postAction");
+         },
+         [&] { return entryIs(toPost, "draft"); }},
+        {"void a journal entry", "voidConfirmDialog", "dialogCancel", "dialogConfirm",
+         [&] {
+             goTo(QStringLiteral("/transactions/") + toVoid, "transactionDetailScreen");
+             choose("voidAction");
+         },
+         [&] { return entryIs(toVoid, "draft"); }},
+        {"reverse a journal entry", "reverseReasonDialog", "dialogCancel", "dialogConfirm",
+         [&] {
+             goTo(QStringLiteral("/transactions/") + toReverse, "transactionDetailScreen");
+             choose("reverseAction");
+         },
+         [&] { return count(QStringLiteral("SELECT COUNT(*) FROM transactions")) == entries; }},
+        {"delete a contact", "deleteContactDialog", "deleteCancel", "deleteConfirm",
+         [&] {
+             goTo(QStringLiteral("/contacts/") + contact.id, "contactDetailScreen");
+             click(window.get(), "detailDelete");
+         },
+         [&] {
+             return count(QStringLiteral("SELECT COUNT(*) FROM contacts WHERE id = '%1' AND deleted_at IS NULL")
+                              .arg(contact.id)) == 1;
+         }},
+        {"close a shift whose count differs", "shiftDifferenceDialog", "recountButton", "confirmCloseButton",
+         [&] {
+             if (!shownTop("shiftSheet")) {
+                 goTo(QStringLiteral("/"), "dashboardScreen");
+                 static_cast<void>(showShiftSheet(books(), window.get(), QLocale(QLocale::Arabic)));
+             }
+             QLineEdit* field = nullptr;
+             ASSERT_TRUE(waitUntil(
+                 [&] {
+                     QWidget* sheet = shownTop("shiftSheet");
+                     field = sheet ? sheet->findChild<QLineEdit*>(QStringLiteral("countedField")) : nullptr;
+                     return field && field->isVisible() && field->hasFocus();
+                 },
+                 20000));
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("10007.5"));
+             QTest::keyClick(field, Qt::Key_Return); // the Enter that asks
+         },
+         [&] {
+             return count(QStringLiteral("SELECT COUNT(*) FROM cash_shifts WHERE closed_at IS NULL")) == 1 &&
+                    count(QStringLiteral("SELECT COUNT(*) FROM transactions WHERE reference = 'SHIFT'")) == 0;
+         }},
+    };
+
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        k.ask();
+        ASSERT_FALSE(HasFatalFailure());
+        QPointer<QDialog> dialog = dialogNamed(k.dialog);
+        ASSERT_TRUE(dialog);
+        // An Enter as it shows, and the impatient one 40 ms after.
+        enter();
+        QTest::qWait(40);
+        enter();
+        settle();
+        EXPECT_TRUE(dialog && dialog->isVisible()) << "a key answered the question before it settled";
+        EXPECT_TRUE(k.unchanged());
+        ASSERT_TRUE(dialog);
+
+        auto* safe = dialog->findChild<QPushButton*>(QString::fromLatin1(k.safe));
+        auto* change = dialog->findChild<QPushButton*>(QString::fromLatin1(k.change));
+        ASSERT_TRUE(safe && change);
+        EXPECT_TRUE(safe->isDefault());
+        EXPECT_FALSE(change->isDefault());
+        QWidget* keys = dialog->focusWidget();
+        EXPECT_TRUE(keys == safe || isText(keys)) << (keys ? keys->objectName().toStdString() : "none");
+        ASSERT_TRUE(waitUntil([&] { return dialog->property("settled").toBool(); }, 20000));
+
+        // Settled, Enter takes the safe answer; a reason's field keeps its Enter, and Escape leaves.
+        if (dialog->focusWidget() == safe)
+            enter();
+        else
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 20000));
+        settle();
+        EXPECT_TRUE(k.unchanged());
+
+        // The answer that changes things, chosen on purpose by the keys.
+        k.ask();
+        ASSERT_FALSE(HasFatalFailure());
+        dialog = dialogNamed(k.dialog);
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(waitUntil([&] { return dialog->property("settled").toBool(); }, 20000));
+        change = dialog->findChild<QPushButton*>(QString::fromLatin1(k.change));
+        for (int i = 0; i < 6 && dialog->focusWidget() != change; ++i)
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(dialog->focusWidget(), change);
+        enter();
+        EXPECT_TRUE(waitUntil([&] { return !k.unchanged(); }, 20000)) << "the chosen answer booked nothing";
+        closeDialogs();
+    }
+}
+
+} // namespace questions_tests
+} // namespace tamvoria::test
