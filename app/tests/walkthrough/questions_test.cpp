@@ -1,18 +1,24 @@
-// Every kind of question whose answer books, posts, voids, reverses or
-// deletes, opened as a user opens it over a real company: an impatient
+// Every kind of question whose answer books, posts, voids, reverses,
+// deletes or overwrites, opened as a user opens it over a real company: an impatient
 // second Enter 40 ms after the one that asked, and an Enter as it shows,
 // answer nothing and book nothing; the safe answer is the default (and has
 // the keys unless a reason is to be typed); Enter once the question has
 // settled takes the safe answer; the answer that changes things is reached
 // by Tab and taken by Enter.
 #include "../accounts/books_screen_fixture.h"
+#include "app_test_support.h"
 
+#include "core/services/data_transfer_service.h"
+#include "presentation/screens/settings/settings_screen.h"
+#include "presentation/screens/settings/settings_section.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/pos/shift_sheet.h"
+#include "providers/file_dialogs_provider.h"
 #include "providers/providers.h"
 #include "services/shift_service.h"
 
 #include <QAction>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -68,9 +74,14 @@ class QuestionsTest : public BooksScreenFixture {
         QTest::keyClick(to, Qt::Key_Return);
     }
     static bool isText(QWidget* w) { return qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLineEdit*>(w); }
+
+    RecordingFileDialogs dialogs;
+    QTemporaryDir files{tempRoot()};
 };
 
 TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
+    make({datePickerProvider.overrideWithValue(static_cast<DatePicker*>(&picker)),
+          fileDialogsProvider.overrideWithValue(static_cast<FileDialogs*>(&dialogs))});
     seedChart();
     const QString toPost = draft(120).transaction.id;
     const QString toVoid = draft(30).transaction.id;
@@ -91,6 +102,13 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
                          .arg(id, QLatin1String(status))) == 1;
     };
     const qint64 entries = count(QStringLiteral("SELECT COUNT(*) FROM transactions"));
+    const QString package = files.filePath(QStringLiteral("company.json"));
+    {
+        AllowDatabaseOnUiThread exporting;
+        DataTransferService::writeDataPackage(books().read(databaseProvider), package, std::nullopt);
+    }
+    // An import replaces the data and every service's handle on it.
+    const AppDatabase* handle = &books().read(databaseProvider);
 
     struct Case {
         const char* kind;
@@ -133,7 +151,6 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
         {"close a shift whose count differs", "shiftDifferenceDialog", "recountButton", "confirmCloseButton",
          [&] {
              if (!shownTop("shiftSheet")) {
-                 goTo(QStringLiteral("/"), "dashboardScreen");
                  static_cast<void>(showShiftSheet(books(), window.get(), QLocale(QLocale::Arabic)));
              }
              QLineEdit* field = nullptr;
@@ -152,6 +169,18 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
              return count(QStringLiteral("SELECT COUNT(*) FROM cash_shifts WHERE closed_at IS NULL")) == 1 &&
                     count(QStringLiteral("SELECT COUNT(*) FROM transactions WHERE reference = 'SHIFT'")) == 0;
          }},
+        // Last: the import answered on purpose rebuilds every service.
+        {"overwrite the data with an import", "dataImportWizard", "cancelButton", "importButton",
+         [&] {
+             closeDialogs();
+             goTo(QStringLiteral("/settings"), "settingsScreen");
+             auto* settings = static_cast<SettingsScreen*>(current("settingsScreen"));
+             settings->selectSection(SettingsSection::data);
+             settle();
+             dialogs.answers = {package};
+             click(settings->currentPane(), "importPackageButton");
+         },
+         [&] { return &books().read(databaseProvider) == handle; }},
     };
 
     for (const Case& k : cases) {
@@ -194,7 +223,7 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(waitUntil([&] { return dialog->property("settled").toBool(); }, 20000));
         change = dialog->findChild<QPushButton*>(QString::fromLatin1(k.change));
-        for (int i = 0; i < 6 && dialog->focusWidget() != change; ++i)
+        for (int i = 0; i < 30 && dialog->focusWidget() != change; ++i)
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(dialog->focusWidget(), change);
         enter();

@@ -5,14 +5,18 @@
 #include "core/widgets/outside_press_dismissal.h"
 #include "presentation/widgets/common/screen_parts.h"
 
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPromise>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -156,6 +160,7 @@ void AppDialog::makeQuestion(QPushButton* safe) {
     if (!_settling) {
         _settling = new QTimer(this);
         _settling->setSingleShot(true);
+        _settling->setTimerType(Qt::PreciseTimer);
         _settling->setInterval(kQuestionSettleMs);
         connect(_settling, &QTimer::timeout, this, [this] {
             _settled = true;
@@ -200,17 +205,20 @@ void AppDialog::showEvent(QShowEvent* event) {
     }
     if (_safe) {
         // Shown anew, the question waits anew; the keys start on the safe
-        // answer unless a field of the question comes first.
+        // answer unless a field to type in (a reason, a word to confirm)
+        // comes first.
         if (_settled) {
             _settled = false;
             emit settledChanged(false);
         }
         _settling->start();
         QWidget* first = nextInFocusChain();
-        while (first != this && !(first->focusPolicy() & Qt::TabFocus && first->isVisibleTo(this) &&
+        while (first != this && !((first->focusPolicy() & Qt::TabFocus) && first->isVisibleTo(this) &&
                                   first->isEnabled() && isAncestorOf(first)))
             first = first->nextInFocusChain();
-        if (first == this || qobject_cast<QPushButton*>(first))
+        const bool typedIn = qobject_cast<QLineEdit*>(first) || qobject_cast<QPlainTextEdit*>(first) ||
+                             qobject_cast<QTextEdit*>(first) || qobject_cast<QAbstractSpinBox*>(first);
+        if (!typedIn)
             _safe->setFocus(Qt::OtherFocusReason);
     }
     QDialog::showEvent(event);

@@ -54,7 +54,7 @@ class AppDialog final : public QDialog {
     // Makes the dialog a question whose other answers book, post, delete,
     // cancel, restore or overwrite. `safe`, the answer that changes nothing,
     // becomes the only default one and has the keys when the dialog shows
-    // (unless a field of the question comes first, as a reason to type). A
+    // (unless a field to type in comes first, as a reason). A
     // key that would press an answer (Enter, Return, Space, Select) reaching
     // the question before it has settled answers nothing and starts the wait
     // anew; a click answers at once.
