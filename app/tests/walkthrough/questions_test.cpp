@@ -142,7 +142,14 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
         {"delete a contact", "deleteContactDialog", "deleteCancel", "deleteConfirm",
          [&] {
              goTo(QStringLiteral("/contacts/") + contact.id, "contactDetailScreen");
-             click(window.get(), "detailDelete");
+             // The contact's actions come with the contact, once read.
+             ASSERT_TRUE(waitUntil(
+                 [&] {
+                     auto* button = in<QAbstractButton>(current("contactDetailScreen"), "detailDelete");
+                     return button && button->isVisible() && button->isEnabled();
+                 },
+                 20000));
+             click(current("contactDetailScreen"), "detailDelete");
          },
          [&] {
              return count(QStringLiteral("SELECT COUNT(*) FROM contacts WHERE id = '%1' AND deleted_at IS NULL")
