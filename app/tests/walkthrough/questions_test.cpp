@@ -201,9 +201,12 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
         QTest::qWait(40);
         enter();
         settle();
-        EXPECT_TRUE(dialog && dialog->isVisible()) << "a key answered the question before it settled";
         EXPECT_TRUE(k.unchanged());
-        ASSERT_TRUE(dialog);
+        if (!dialog || !dialog->isVisible()) {
+            ADD_FAILURE() << "a key answered the question before it settled";
+            closeDialogs();
+            continue;
+        }
 
         auto* safe = dialog->findChild<QPushButton*>(QString::fromLatin1(k.safe));
         auto* change = dialog->findChild<QPushButton*>(QString::fromLatin1(k.change));
