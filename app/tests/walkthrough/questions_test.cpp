@@ -1,5 +1,5 @@
 // Every kind of question whose answer books, posts, voids, reverses,
-// deletes or overwrites, opened as a user opens it over a real company: an impatient
+// deletes, closes or overwrites, opened as a user opens it over a real company: an impatient
 // second Enter 40 ms after the one that asked, and an Enter as it shows,
 // answer nothing and book nothing; the safe answer is the default (and has
 // the keys unless a reason is to be typed); Enter once the question has
@@ -18,12 +18,12 @@
 #include "services/shift_service.h"
 
 #include <QAction>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <functional>
@@ -65,13 +65,12 @@ class QuestionsTest : public BooksScreenFixture {
         item->trigger();
         settle();
     }
-    // Enter where the keys are, as a keyboard sends it.
-    static void enter() {
-        QWidget* to = QApplication::focusWidget();
-        if (!to)
-            to = QApplication::activeWindow();
-        ASSERT_NE(to, nullptr);
-        QTest::keyClick(to, Qt::Key_Return);
+    // Enter where the keys are in the question in front, as a keyboard
+    // sends it (the window behind does not have them).
+    static void enter(QDialog* question) {
+        ASSERT_NE(question, nullptr);
+        QWidget* to = question->focusWidget();
+        QTest::keyClick(to ? to : question, Qt::Key_Return);
     }
     static bool isText(QWidget* w) { return qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLineEdit*>(w); }
 
@@ -88,6 +87,7 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
     const QString toReverse =
         post({{rent, 400, 0, std::nullopt}, {cash, 0, 400, std::nullopt}}, QStringLiteral(u"إيجار")).transaction.id;
     Contact contact;
+    QString year;
     {
         AllowDatabaseOnUiThread seeding;
         contact = books().read(contactRepositoryProvider)
@@ -96,6 +96,12 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
                                       .contactType = QStringLiteral("customer")});
         books().read(shiftServiceProvider).startShift({.tenantId = QStringLiteral("t1"),
                                                        .profileName = QStringLiteral(u"هدى")});
+        year = books().read(fiscalPeriodServiceProvider)
+                   .createPeriod({.tenantId = QStringLiteral("t1"),
+                                  .name = QStringLiteral("2024"),
+                                  .startDate = QDate(2024, 1, 1).startOfDay(),
+                                  .endDate = QDate(2024, 12, 31).startOfDay()})
+                   .id;
     }
     const auto entryIs = [&](const QString& id, const char* status) {
         return count(QStringLiteral("SELECT COUNT(*) FROM transactions WHERE id = '%1' AND status = '%2'")
@@ -176,6 +182,27 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
              return count(QStringLiteral("SELECT COUNT(*) FROM cash_shifts WHERE closed_at IS NULL")) == 1 &&
                     count(QStringLiteral("SELECT COUNT(*) FROM transactions WHERE reference = 'SHIFT'")) == 0;
          }},
+        {"close a fiscal period", "closePeriodDialog", "cancelButton", "confirmButton",
+         [&] {
+             closeDialogs();
+             goTo(QStringLiteral("/settings"), "settingsScreen");
+             auto* settings = static_cast<SettingsScreen*>(current("settingsScreen"));
+             settings->selectSection(SettingsSection::fiscalPeriods);
+             QPushButton* close = nullptr;
+             ASSERT_TRUE(waitUntil(
+                 [&] {
+                     QWidget* pane = settings->currentPane();
+                     close = pane ? pane->findChild<QPushButton*>(QStringLiteral("closePeriodButton")) : nullptr;
+                     return close && close->isVisible() && close->isEnabled();
+                 },
+                 20000));
+             settle();
+             QTest::mouseClick(close, Qt::LeftButton);
+         },
+         [&] {
+             return count(QStringLiteral("SELECT COUNT(*) FROM fiscal_periods WHERE id = '%1' AND status = 'open'")
+                              .arg(year)) == 1;
+         }},
         // Last: the import answered on purpose rebuilds every service.
         {"overwrite the data with an import", "dataImportWizard", "cancelButton", "importButton",
          [&] {
@@ -197,9 +224,9 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
         QPointer<QDialog> dialog = dialogNamed(k.dialog);
         ASSERT_TRUE(dialog);
         // An Enter as it shows, and the impatient one 40 ms after.
-        enter();
+        enter(dialog);
         QTest::qWait(40);
-        enter();
+        enter(dialog);
         settle();
         EXPECT_TRUE(k.unchanged());
         if (!dialog || !dialog->isVisible()) {
@@ -219,7 +246,7 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
 
         // Settled, Enter takes the safe answer; a reason's field keeps its Enter, and Escape leaves.
         if (dialog->focusWidget() == safe)
-            enter();
+            enter(dialog);
         else
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }, 20000));
@@ -236,7 +263,7 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
         for (int i = 0; i < 30 && dialog->focusWidget() != change; ++i)
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(dialog->focusWidget(), change);
-        enter();
+        enter(dialog);
         EXPECT_TRUE(waitUntil([&] { return !k.unchanged(); }, 20000)) << "the chosen answer booked nothing";
         closeDialogs();
     }
