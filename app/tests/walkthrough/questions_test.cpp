@@ -43,6 +43,31 @@ class QuestionsTest : public BooksScreenFixture {
         ASSERT_TRUE(waitUntil([&] { return current(screenName) != nullptr; }, 20000)) << screenName;
         settle();
     }
+    // The settings screen on `section`, with nothing open over it.
+    SettingsScreen* settingsOn(SettingsSection section) {
+        closeDialogs();
+        goTo(QStringLiteral("/settings"), "settingsScreen");
+        auto* settings = static_cast<SettingsScreen*>(current("settingsScreen"));
+        if (settings)
+            settings->selectSection(section);
+        settle();
+        return settings;
+    }
+    // Clicks the button of that name under what `place` gives, once it shows
+    // and can be pressed (it may come with what the screen reads).
+    void clickWhenReady(const std::function<QWidget*()>& place, const char* name) {
+        QAbstractButton* button = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                button = in<QAbstractButton>(place(), name);
+                return button && button->isVisible() && button->isEnabled();
+            },
+            20000))
+            << name;
+        settle();
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
     static QWidget* shownTop(const char* name) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->objectName() == QLatin1String(name))
@@ -148,14 +173,7 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
         {"delete a contact", "deleteContactDialog", "deleteCancel", "deleteConfirm",
          [&] {
              goTo(QStringLiteral("/contacts/") + contact.id, "contactDetailScreen");
-             // The contact's actions come with the contact, once read.
-             ASSERT_TRUE(waitUntil(
-                 [&] {
-                     auto* button = in<QAbstractButton>(current("contactDetailScreen"), "detailDelete");
-                     return button && button->isVisible() && button->isEnabled();
-                 },
-                 20000));
-             click(current("contactDetailScreen"), "detailDelete");
+             clickWhenReady([&] { return current("contactDetailScreen"); }, "detailDelete");
          },
          [&] {
              return count(QStringLiteral("SELECT COUNT(*) FROM contacts WHERE id = '%1' AND deleted_at IS NULL")
@@ -184,20 +202,9 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
          }},
         {"close a fiscal period", "closePeriodDialog", "cancelButton", "confirmButton",
          [&] {
-             closeDialogs();
-             goTo(QStringLiteral("/settings"), "settingsScreen");
-             auto* settings = static_cast<SettingsScreen*>(current("settingsScreen"));
-             settings->selectSection(SettingsSection::fiscalPeriods);
-             QPushButton* close = nullptr;
-             ASSERT_TRUE(waitUntil(
-                 [&] {
-                     QWidget* pane = settings->currentPane();
-                     close = pane ? pane->findChild<QPushButton*>(QStringLiteral("closePeriodButton")) : nullptr;
-                     return close && close->isVisible() && close->isEnabled();
-                 },
-                 20000));
-             settle();
-             QTest::mouseClick(close, Qt::LeftButton);
+             SettingsScreen* settings = settingsOn(SettingsSection::fiscalPeriods);
+             ASSERT_NE(settings, nullptr);
+             clickWhenReady([settings] { return settings->currentPane(); }, "closePeriodButton");
          },
          [&] {
              return count(QStringLiteral("SELECT COUNT(*) FROM fiscal_periods WHERE id = '%1' AND status = 'open'")
@@ -206,13 +213,10 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
         // Last: the import answered on purpose rebuilds every service.
         {"overwrite the data with an import", "dataImportWizard", "cancelButton", "importButton",
          [&] {
-             closeDialogs();
-             goTo(QStringLiteral("/settings"), "settingsScreen");
-             auto* settings = static_cast<SettingsScreen*>(current("settingsScreen"));
-             settings->selectSection(SettingsSection::data);
-             settle();
+             SettingsScreen* settings = settingsOn(SettingsSection::data);
+             ASSERT_NE(settings, nullptr);
              dialogs.answers = {package};
-             click(settings->currentPane(), "importPackageButton");
+             clickWhenReady([settings] { return settings->currentPane(); }, "importPackageButton");
          },
          [&] { return &books().read(databaseProvider) == handle; }},
     };
