@@ -54,7 +54,7 @@ class PosReceiptFigures : public PosTest {
                 << item.description.toStdString();
         }
         for (double figure : {p.input.subtotal, p.input.total})
-            EXPECT_TRUE(p.text.contains(comparableText(pdfDisplayCurrency(QStringLiteral("SDG"), figure))))
+            EXPECT_TRUE(p.text.contains(comparableText(pdfDisplayCurrency(QStringLiteral("SDG"), figure, 2))))
                 << figure;
     }
 };
