@@ -4,6 +4,7 @@
 // excel_workbooks_test.cpp), the
 // printed figures adding up to the printed totals; a two-decimal currency's
 // documents as they always were ("1100.5", "0").
+#include "core/services/pdf_service/pdf_documents.h"
 #include "core/services/pdf_service/pdf_service.h"
 #include "core/services/sharing_service.h"
 #include "decimal_utils/money_units.h"
@@ -54,7 +55,7 @@ struct SaleCase {
     double total = 0.0; // what was charged
     QStringList prices;
     QStringList lines;
-    QString subtotal, discount, tax, total; // the totals' figures, the discount without its sign
+    QString subtotalShown, discountShown, taxShown, totalShown; // the discount without its sign
     QStringList gone;                       // what the documents printed before they kept the fils
 };
 
@@ -69,9 +70,9 @@ const std::vector<SaleCase>& saleCases() {
          .total = 14.75,
          .prices = {QStringLiteral("0.125"), QStringLiteral("12.500"), QStringLiteral("1.250")},
          .lines = {QStringLiteral("0.375"), QStringLiteral("12.500"), QStringLiteral("1.250")},
-         .subtotal = QStringLiteral("14.125"),
-         .tax = QStringLiteral("0.625"),
-         .total = QStringLiteral("14.750"),
+         .subtotalShown = QStringLiteral("14.125"),
+         .taxShown = QStringLiteral("0.625"),
+         .totalShown = QStringLiteral("14.750"),
          .gone = {QStringLiteral("0.38"), QStringLiteral("0.13"), QStringLiteral("14.13"), QStringLiteral("0.63")}},
         {.what = QStringLiteral("a cart discount in dinars"),
          .currency = QStringLiteral("KWD"),
@@ -79,9 +80,9 @@ const std::vector<SaleCase>& saleCases() {
          .total = 12.438,
          .prices = {QStringLiteral("1.125"), QStringLiteral("12.188")},
          .lines = {QStringLiteral("1.125"), QStringLiteral("12.188")},
-         .subtotal = QStringLiteral("13.313"),
-         .discount = QStringLiteral("0.875"),
-         .total = QStringLiteral("12.438"),
+         .subtotalShown = QStringLiteral("13.313"),
+         .discountShown = QStringLiteral("0.875"),
+         .totalShown = QStringLiteral("12.438"),
          .gone = {QStringLiteral("12.44"), QStringLiteral("0.88"), QStringLiteral("1.13")}},
         {.what = QStringLiteral("one line of a fil's eighth"),
          .currency = QStringLiteral("KWD"),
@@ -89,8 +90,8 @@ const std::vector<SaleCase>& saleCases() {
          .total = 0.125,
          .prices = {QStringLiteral("0.125")},
          .lines = {QStringLiteral("0.125")},
-         .subtotal = QStringLiteral("0.125"),
-         .total = QStringLiteral("0.125"),
+         .subtotalShown = QStringLiteral("0.125"),
+         .totalShown = QStringLiteral("0.125"),
          .gone = {QStringLiteral("0.13")}},
         {.what = QStringLiteral("pounds as always"),
          .currency = QStringLiteral("SDG"),
@@ -99,9 +100,9 @@ const std::vector<SaleCase>& saleCases() {
          .total = 1943.03,
          .prices = {QStringLiteral("250"), QStringLiteral("1100.5")},
          .lines = {QStringLiteral("750"), QStringLiteral("1100.5")},
-         .subtotal = QStringLiteral("1850.5"),
-         .tax = QStringLiteral("92.53"),
-         .total = QStringLiteral("1943.03"),
+         .subtotalShown = QStringLiteral("1850.5"),
+         .taxShown = QStringLiteral("92.53"),
+         .totalShown = QStringLiteral("1943.03"),
          .gone = {QStringLiteral("1100.50"), QStringLiteral("750.00"), QStringLiteral("1850.500")}},
     };
     return cases;
@@ -111,19 +112,19 @@ const std::vector<SaleCase>& saleCases() {
 // lines to the subtotal, less the discount and with the tax to the total.
 void expectSalePrinted(const PdfReadBack& pdf, const SaleCase& c, const QString& document) {
     const QString what = document + QStringLiteral(", ") + c.what;
-    const QString label = u' ' + c.currency;
+    const QString label = QStringLiteral(" ") + c.currency;
     expectAllIn(pdf, c.prices + c.lines, what);
-    expectAllIn(pdf, {c.subtotal + label, c.total + label}, what);
-    if (!c.tax.isEmpty())
-        expectAllIn(pdf, {c.tax + label}, what);
-    if (!c.discount.isEmpty())
-        expectAllIn(pdf, {u'-' + c.discount + label}, what);
+    expectAllIn(pdf, {c.subtotalShown + label, c.totalShown + label}, what);
+    if (!c.taxShown.isEmpty())
+        expectAllIn(pdf, {c.taxShown + label}, what);
+    if (!c.discountShown.isEmpty())
+        expectAllIn(pdf, {QStringLiteral("-") + c.discountShown + label}, what);
     expectNoneIn(pdf, c.gone, what);
     const int decimals = currencyDecimals(c.currency);
-    EXPECT_EQ(sumOf(c.lines, decimals), units(c.subtotal, decimals)) << what.toStdString();
-    const qint64 discount = c.discount.isEmpty() ? 0 : units(c.discount, decimals);
-    const qint64 tax = c.tax.isEmpty() ? 0 : units(c.tax, decimals);
-    EXPECT_EQ(units(c.subtotal, decimals) - discount + tax, units(c.total, decimals)) << what.toStdString();
+    EXPECT_EQ(sumOf(c.lines, decimals), units(c.subtotalShown, decimals)) << what.toStdString();
+    const qint64 discount = c.discountShown.isEmpty() ? 0 : units(c.discountShown, decimals);
+    const qint64 tax = c.taxShown.isEmpty() ? 0 : units(c.taxShown, decimals);
+    EXPECT_EQ(units(c.subtotalShown, decimals) - discount + tax, units(c.totalShown, decimals)) << what.toStdString();
 }
 
 TEST(DocumentDecimals, TheReceiptPrintsItsCurrencysDecimalsAndAddsUp) {
@@ -167,7 +168,7 @@ TEST(DocumentDecimals, TheInvoiceMessageWritesItsCurrencysDecimals) {
     struct Case {
         QString currency;
         QString line;
-        QString total;
+        QString totalShown;
     };
     for (const Case& c : {Case{QStringLiteral("KWD"), QStringLiteral("  3 × 0.125 = 0.375 KWD"),
                                QStringLiteral("   *المجموع: 14.750 KWD*")},
@@ -187,7 +188,7 @@ TEST(DocumentDecimals, TheInvoiceMessageWritesItsCurrencysDecimals) {
         const QStringList message =
             SharingService::_formatInvoiceMessage(invoice, {water}, std::nullopt).split(u'\n');
         EXPECT_TRUE(message.contains(c.line)) << message.join(u'\n').toStdString();
-        EXPECT_TRUE(message.contains(c.total)) << message.join(u'\n').toStdString();
+        EXPECT_TRUE(message.contains(c.totalShown)) << message.join(u'\n').toStdString();
     }
 }
 
@@ -250,7 +251,7 @@ TEST(DocumentDecimals, TheDailySummaryAndItsMessageKeepTheCurrencysDecimals) {
 
         const QString message = SharingService::_formatDailySummaryMessage(
             c.symbol, c.decimals, QDate(2026, 3, 1), c.revenue, c.expenses, c.collected, c.paid);
-        const QString label = u' ' + c.symbol;
+        const QString label = QStringLiteral(" ") + c.symbol;
         for (const QString& line : {QStringLiteral("الإيرادات: ") + c.revenueShown + label,
                                     QStringLiteral("المصروفات: ") + c.expensesShown + label,
                                     QStringLiteral("الصافي: ") + c.netShown + label,
@@ -327,7 +328,7 @@ TEST(DocumentDecimals, TheDebtsReportKeepsTheCurrencysDecimalsAndAddsUp) {
         int decimals;
         std::vector<std::pair<double, double>> debts; // original, remaining
         QStringList originals, remainings;
-        QString total;
+        QString totalShown;
         QStringList gone;
     };
     const Case cases[] = {
@@ -345,9 +346,9 @@ TEST(DocumentDecimals, TheDebtsReportKeepsTheCurrencysDecimalsAndAddsUp) {
             in.total += remaining;
         }
         const PdfReadBack pdf(PdfService::generateDebtsReportPdf(in));
-        expectAllIn(pdf, c.originals + c.remainings + QStringList{c.total + u' ' + c.symbol}, c.symbol);
+        expectAllIn(pdf, c.originals + c.remainings + QStringList{c.totalShown + QStringLiteral(" ") + c.symbol}, c.symbol);
         expectNoneIn(pdf, c.gone, c.symbol);
-        EXPECT_EQ(sumOf(c.remainings, c.decimals), units(c.total, c.decimals)) << c.symbol.toStdString();
+        EXPECT_EQ(sumOf(c.remainings, c.decimals), units(c.totalShown, c.decimals)) << c.symbol.toStdString();
     }
 }
 
