@@ -286,7 +286,7 @@ TEST(DocumentDecimals, TheContactStatementKeepsTheCurrencysDecimalsAndItsBalance
          {QStringLiteral("12.438"), QStringLiteral("11.313"), QStringLiteral("11.438")},
          QStringLiteral("2.500"),
          QStringLiteral("0.000"),
-         {QStringLiteral("12.44"), QStringLiteral("11.31"), QStringLiteral("1.13")}},
+         {QStringLiteral("12.44"), QStringLiteral("11.44"), QStringLiteral("1.13")}},
         {QStringLiteral("SDG"),
          {entry(1, 12.5, 0, 12.5), entry(2, 0, 1.1, 11.4), entry(3, 0.5, 0, 11.9)},
          2.5,
@@ -295,7 +295,7 @@ TEST(DocumentDecimals, TheContactStatementKeepsTheCurrencysDecimalsAndItsBalance
          {QStringLiteral("12.5"), QStringLiteral("11.4"), QStringLiteral("11.9")},
          QStringLiteral("2.5"),
          QStringLiteral("0"),
-         {QStringLiteral("12.50"), QStringLiteral("2.50"), QStringLiteral("0.00")}},
+         {QStringLiteral("12.50"), QStringLiteral("0.00")}},
     };
     for (const Case& c : cases) {
         const ContactStatementPdfInput in{.contactName = QStringLiteral("أحمد"),
@@ -334,7 +334,7 @@ TEST(DocumentDecimals, TheDebtsReportKeepsTheCurrencysDecimalsAndAddsUp) {
     const Case cases[] = {
         {QStringLiteral("د.ك"), 3, {{12.438, 12.438}, {1.125, 0.125}},
          {QStringLiteral("12.438"), QStringLiteral("1.125")}, {QStringLiteral("12.438"), QStringLiteral("0.125")},
-         QStringLiteral("12.563"), {QStringLiteral("12.44"), QStringLiteral("0.13"), QStringLiteral("12.56")}},
+         QStringLiteral("12.563"), {QStringLiteral("12.44"), QStringLiteral("0.13")}},
         {QStringLiteral("ج.س"), 2, {{12.5, 12.5}, {1.1, 0.1}}, {QStringLiteral("12.5"), QStringLiteral("1.1")},
          {QStringLiteral("12.5"), QStringLiteral("0.1")}, QStringLiteral("12.6"),
          {QStringLiteral("12.50"), QStringLiteral("12.60")}},

@@ -180,15 +180,22 @@ TEST(InvoicePdfTest, LongNotesStartOnTheFirstPageAndFlowOnLineByLine) {
         int pages;
     } cases[] = {{5, 2}, {12, 2}};
     const QString footer = QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق TAMVORIA");
+    const QStringList ordinals = {
+        QStringLiteral("الأولى"),  QStringLiteral("الثانية"),       QStringLiteral("الثالثة"),
+        QStringLiteral("الرابعة"), QStringLiteral("الخامسة"),       QStringLiteral("السادسة"),
+        QStringLiteral("السابعة"), QStringLiteral("الثامنة"),       QStringLiteral("التاسعة"),
+        QStringLiteral("العاشرة"), QStringLiteral("الحادية عشرة"), QStringLiteral("الثانية عشرة")};
+    const auto mark = [&](int i) { return QStringLiteral("الملاحظة ") + ordinals[i - 1] + QStringLiteral(" يرجى"); };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.lines) + " long lines of notes");
         InvoicePdfInput in = twoLineInvoice();
         in.items.resize(1);
+        // Each line named by its ordinal, a word of its own however the digits of a number would be read back.
         QStringList notes;
-        for (int i = 1; i <= k.lines; ++i)
-            notes << QStringLiteral("ملاحظة%1: يرجى الاحتفاظ بهذه الفاتورة لأي استبدال أو إرجاع خلال سبعة أيام من "
-                                    "تاريخ الشراء مع العبوة الأصلية سليمة وغير مفتوحة")
-                         .arg(i);
+        for (int i = 0; i < k.lines; ++i)
+            notes << QStringLiteral("الملاحظة ") + ordinals[i] +
+                         QStringLiteral(" يرجى الاحتفاظ بهذه الفاتورة لأي استبدال أو إرجاع خلال سبعة أيام من "
+                                        "تاريخ الشراء مع العبوة الأصلية سليمة وغير مفتوحة");
         in.notes = notes.join(u'\n');
         // Each line wraps to two at the notes' width.
         const double inner = pdf_pages::a4().contentWidth() - 24;
@@ -204,18 +211,18 @@ TEST(InvoicePdfTest, LongNotesStartOnTheFirstPageAndFlowOnLineByLine) {
         }
         const PdfReadBack pdf(PdfService::generateInvoicePdf(in));
         ASSERT_EQ(pdf.pageCount(), k.pages);
-        EXPECT_TRUE(pdf.hasText(QStringLiteral("ملاحظات:"), 1)) << "the notes open on the first page";
-        EXPECT_TRUE(pdf.hasText(QStringLiteral("ملاحظة1:"), 1));
-        EXPECT_TRUE(pdf.hasText(QStringLiteral("ملاحظة%1:").arg(k.lines), k.pages)) << "and end on the last";
-        EXPECT_EQ(pdf.text().count(comparableText(QStringLiteral("ملاحظات:"))), 1);
+        EXPECT_TRUE(pdf.hasText(QStringLiteral("ملاحظات"), 1)) << "the notes open on the first page";
+        EXPECT_TRUE(pdf.hasText(mark(1), 1));
+        EXPECT_TRUE(pdf.hasText(mark(k.lines), k.pages)) << "and end on the last";
+        EXPECT_EQ(pdf.text().count(comparableText(QStringLiteral("ملاحظات"))), 1);
         // Every line printed once, in order, none lost at the break.
         int page = 1;
         for (int i = 1; i <= k.lines; ++i) {
-            const QString mark = comparableText(QStringLiteral("ملاحظة%1:").arg(i));
-            EXPECT_EQ(pdf.text().count(mark), 1) << "line " << i;
-            while (page < k.pages && !pdf.text(page).contains(mark))
+            const QString shown = comparableText(mark(i));
+            EXPECT_EQ(pdf.text().count(shown), 1) << "line " << i;
+            while (page < k.pages && !pdf.text(page).contains(shown))
                 ++page;
-            EXPECT_TRUE(pdf.text(page).contains(mark)) << "line " << i << " out of order";
+            EXPECT_TRUE(pdf.text(page).contains(shown)) << "line " << i << " out of order";
         }
         EXPECT_EQ(pdf.text().count(comparableText(QStringLiteral("سليمة وغير مفتوحة"))), k.lines);
         for (int p = 1; p <= k.pages; ++p)

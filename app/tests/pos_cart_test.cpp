@@ -313,7 +313,9 @@ TEST(PosSaleNotes, CashAtTheCurrencysDecimals) {
     };
     for (const Case& c : cases) {
         const PosCartState cash(
-            PosCartFields{.items = {line(goods(QStringLiteral("p"), c.price), 1)}, .amountReceived = c.received});
+            PosCartFields{.items = {line(goods(QStringLiteral("p"), c.price), 1)},
+                          .amountReceived = c.received,
+                          .currencyDecimals = c.decimals});
         EXPECT_EQ(buildSaleNotes(cash, c.decimals),
                   QStringLiteral("بيع من نقطة البيع\nطريقة الدفع: نقداً\n") + QString::fromUtf8(c.notes))
             << c.received << " on " << c.price;
@@ -322,10 +324,10 @@ TEST(PosSaleNotes, CashAtTheCurrencysDecimals) {
     const PosCartState insured(PosCartFields{.items = {line(goods("q", 1.125), 1)},
                                              .insurerContactId = QStringLiteral("ins-1"),
                                              .insuranceCoveragePercent = 50,
-                                             .paymentMethod = pos_payment::card});
+                                             .paymentMethod = pos_payment::card,
+                                             .currencyDecimals = 3});
     const QString notes = buildSaleNotes(insured, 3);
-    EXPECT_TRUE(notes.contains(QStringLiteral("مبلغ التغطية: 0.563\n")) || notes.contains(QStringLiteral("مبلغ التغطية: 0.562\n")))
-        << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("مبلغ التغطية: 0.563\nمساهمة المريض: 0.562\n"))) << notes.toStdString();
 }
 
 // ---- operations -----------------------------------------------------------------
