@@ -225,8 +225,11 @@ TEST(InvoicePdfTest, LongNotesStartOnTheFirstPageAndFlowOnLineByLine) {
             EXPECT_TRUE(pdf.text(page).contains(shown)) << "line " << i << " out of order";
         }
         EXPECT_EQ(pdf.text().count(comparableText(QStringLiteral("سليمة وغير مفتوحة"))), k.lines);
-        for (int p = 1; p <= k.pages; ++p)
+        for (int p = 1; p <= k.pages; ++p) {
             EXPECT_EQ(pdf.text(p).count(comparableText(footer)), 1) << "page " << p;
+            pdf.renderPng(QStringLiteral(QUORVANE_SCREENSHOT_DIR),
+                          QStringLiteral("invoice_pdf_notes_%1_page_%2").arg(k.lines).arg(p), 110, p);
+        }
     }
 }
 
