@@ -26,8 +26,9 @@ TEST(ContactStatementPdfTest, ZeroSidesReadAsDash) {
     in.entries.push_back({at(2025, 3, 1), QStringLiteral("سداد"), 0, 25, 0, QStringLiteral("PAY-1")});
     const PdfPage page = layoutContactStatementPdf(in, QDate(2025, 3, 5)).pages.at(0);
     // The row's cells from the right: date, description, reference, debit, credit, balance.
-    EXPECT_EQ(rowTexts(page, QStringLiteral("سداد")), (QStringList{pdfDate(QDate(2025, 3, 1)), QStringLiteral("سداد"), QStringLiteral("PAY-1"),
-                                  QStringLiteral("-"), QStringLiteral("25"), QStringLiteral("0")}));
+    EXPECT_EQ(rowTexts(page, QStringLiteral("سداد")),
+              (QStringList{pdfDate(QDate(2025, 3, 1)), QStringLiteral("سداد"), QStringLiteral("PAY-1"),
+                           QStringLiteral("-"), QStringLiteral("25"), QStringLiteral("0")}));
 }
 
 TEST(ContactStatementPdfTest, HeaderCardsAndEmptyStatement) {

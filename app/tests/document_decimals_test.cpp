@@ -56,7 +56,7 @@ struct SaleCase {
     QStringList prices;
     QStringList lines;
     QString subtotalShown, discountShown, taxShown, totalShown; // the discount without its sign
-    QStringList gone;                       // what the documents printed before they kept the fils
+    QStringList gone; // what the documents printed before they kept the fils
 };
 
 const std::vector<SaleCase>& saleCases() {
@@ -73,7 +73,8 @@ const std::vector<SaleCase>& saleCases() {
          .subtotalShown = QStringLiteral("14.125"),
          .taxShown = QStringLiteral("0.625"),
          .totalShown = QStringLiteral("14.750"),
-         .gone = {QStringLiteral("0.38"), QStringLiteral("0.13"), QStringLiteral("14.13"), QStringLiteral("0.63")}},
+         .gone = {QStringLiteral("0.38"), QStringLiteral("0.13"), QStringLiteral("14.13"),
+                  QStringLiteral("0.63")}},
         {.what = QStringLiteral("a cart discount in dinars"),
          .currency = QStringLiteral("KWD"),
          .items = {{QStringLiteral("حليب"), 1, 1.125, 1.125}, {QStringLiteral("جبن"), 1, 12.188, 12.188}},
@@ -124,7 +125,8 @@ void expectSalePrinted(const PdfReadBack& pdf, const SaleCase& c, const QString&
     EXPECT_EQ(sumOf(c.lines, decimals), units(c.subtotalShown, decimals)) << what.toStdString();
     const qint64 discount = c.discountShown.isEmpty() ? 0 : units(c.discountShown, decimals);
     const qint64 tax = c.taxShown.isEmpty() ? 0 : units(c.taxShown, decimals);
-    EXPECT_EQ(units(c.subtotalShown, decimals) - discount + tax, units(c.totalShown, decimals)) << what.toStdString();
+    EXPECT_EQ(units(c.subtotalShown, decimals) - discount + tax, units(c.totalShown, decimals))
+        << what.toStdString();
 }
 
 TEST(DocumentDecimals, TheReceiptPrintsItsCurrencysDecimalsAndAddsUp) {
@@ -142,7 +144,8 @@ TEST(DocumentDecimals, TheReceiptPrintsItsCurrencysDecimalsAndAddsUp) {
         const PdfReadBack pdf(PdfService::generatePosReceiptPdf(in));
         expectSalePrinted(pdf, c, QStringLiteral("receipt"));
         // Quantity times price as the line reads.
-        EXPECT_TRUE(pdf.hasText(pdfDisplayNumber(c.items[0].quantity, 4) + QStringLiteral(" x ") + c.prices[0]))
+        EXPECT_TRUE(
+            pdf.hasText(pdfDisplayNumber(c.items[0].quantity, 4) + QStringLiteral(" x ") + c.prices[0]))
             << c.what.toStdString();
     }
 }
@@ -215,14 +218,37 @@ TEST(DocumentDecimals, TheDailySummaryAndItsMessageKeepTheCurrencysDecimals) {
         {.description = QStringLiteral("مرتجع"), .amount = 1.1, .voided = true},
         {.description = QStringLiteral("مصروف"), .amount = 0.5}};
     const DayCase cases[] = {
-        {QStringLiteral("a day in dinars"), QStringLiteral("د.ك"), 3, 56.375, 45.04, 12.438, 9.158, kwdRows,
-         QStringLiteral("56.375"), QStringLiteral("45.040"), QStringLiteral("11.335"), QStringLiteral("12.438"),
-         QStringLiteral("9.158"), QStringLiteral("3.280"),
+        {QStringLiteral("a day in dinars"),
+         QStringLiteral("د.ك"),
+         3,
+         56.375,
+         45.04,
+         12.438,
+         9.158,
+         kwdRows,
+         QStringLiteral("56.375"),
+         QStringLiteral("45.040"),
+         QStringLiteral("11.335"),
+         QStringLiteral("12.438"),
+         QStringLiteral("9.158"),
+         QStringLiteral("3.280"),
          {QStringLiteral("+12.438"), QStringLiteral("1.125"), QStringLiteral("-0.125")},
-         {QStringLiteral("56.38"), QStringLiteral("11.34"), QStringLiteral("+12.44"), QStringLiteral("1.13")}},
-        {QStringLiteral("a day in pounds as always"), QStringLiteral("ج.س"), 2, 56.5, 45.04, 12.5, 9.2, sdgRows,
-         QStringLiteral("56.5"), QStringLiteral("45.04"), QStringLiteral("11.46"), QStringLiteral("12.5"),
-         QStringLiteral("9.2"), QStringLiteral("3.3"),
+         {QStringLiteral("56.38"), QStringLiteral("11.34"), QStringLiteral("+12.44"),
+          QStringLiteral("1.13")}},
+        {QStringLiteral("a day in pounds as always"),
+         QStringLiteral("ج.س"),
+         2,
+         56.5,
+         45.04,
+         12.5,
+         9.2,
+         sdgRows,
+         QStringLiteral("56.5"),
+         QStringLiteral("45.04"),
+         QStringLiteral("11.46"),
+         QStringLiteral("12.5"),
+         QStringLiteral("9.2"),
+         QStringLiteral("3.3"),
          {QStringLiteral("+12.5"), QStringLiteral("1.1"), QStringLiteral("-0.5")},
          {QStringLiteral("56.50"), QStringLiteral("3.30"), QStringLiteral("+12.50")}},
     };
@@ -257,8 +283,9 @@ TEST(DocumentDecimals, TheDailySummaryAndItsMessageKeepTheCurrencysDecimals) {
                                     QStringLiteral("الصافي: ") + c.netShown + label,
                                     QStringLiteral("محصّل: ") + c.collectedShown + label,
                                     QStringLiteral("مدفوع: ") + c.paidShown + label})
-            EXPECT_TRUE(message.contains(line + u'\n')) << c.what.toStdString() << ": " << line.toStdString()
-                                                        << "\n" << message.toStdString();
+            EXPECT_TRUE(message.contains(line + u'\n'))
+                << c.what.toStdString() << ": " << line.toStdString() << "\n"
+                << message.toStdString();
     }
 }
 
@@ -275,7 +302,7 @@ TEST(DocumentDecimals, TheContactStatementKeepsTheCurrencysDecimalsAndItsBalance
     };
     const auto entry = [](int day, double debit, double credit, double balance) {
         return ContactStatementPdfEntry{at(2026, 3, day), QStringLiteral("حركة %1").arg(day), debit, credit,
-                                        balance, QStringLiteral("REF-%1").arg(day)};
+                                        balance,          QStringLiteral("REF-%1").arg(day)};
     };
     const Case cases[] = {
         {QStringLiteral("KWD"),
@@ -312,7 +339,9 @@ TEST(DocumentDecimals, TheContactStatementKeepsTheCurrencysDecimalsAndItsBalance
             EXPECT_EQ(row.mid(3), (QStringList{c.debit[i], c.credit[i], c.balance[i]}))
                 << c.currency.toStdString() << " row " << i;
             // Each printed balance is the one before with the printed sides.
-            const auto side = [&](const QString& shown) { return shown == u"-" ? 0 : units(shown, decimals); };
+            const auto side = [&](const QString& shown) {
+                return shown == u"-" ? 0 : units(shown, decimals);
+            };
             running += side(c.debit[i]) - side(c.credit[i]);
             EXPECT_EQ(running, units(c.balance[i], decimals)) << c.currency.toStdString() << " row " << i;
         }
@@ -332,21 +361,33 @@ TEST(DocumentDecimals, TheDebtsReportKeepsTheCurrencysDecimalsAndAddsUp) {
         QStringList gone;
     };
     const Case cases[] = {
-        {QStringLiteral("د.ك"), 3, {{12.438, 12.438}, {1.125, 0.125}},
-         {QStringLiteral("12.438"), QStringLiteral("1.125")}, {QStringLiteral("12.438"), QStringLiteral("0.125")},
-         QStringLiteral("12.563"), {QStringLiteral("12.44"), QStringLiteral("0.13")}},
-        {QStringLiteral("ج.س"), 2, {{12.5, 12.5}, {1.1, 0.1}}, {QStringLiteral("12.5"), QStringLiteral("1.1")},
-         {QStringLiteral("12.5"), QStringLiteral("0.1")}, QStringLiteral("12.6"),
+        {QStringLiteral("د.ك"),
+         3,
+         {{12.438, 12.438}, {1.125, 0.125}},
+         {QStringLiteral("12.438"), QStringLiteral("1.125")},
+         {QStringLiteral("12.438"), QStringLiteral("0.125")},
+         QStringLiteral("12.563"),
+         {QStringLiteral("12.44"), QStringLiteral("0.13")}},
+        {QStringLiteral("ج.س"),
+         2,
+         {{12.5, 12.5}, {1.1, 0.1}},
+         {QStringLiteral("12.5"), QStringLiteral("1.1")},
+         {QStringLiteral("12.5"), QStringLiteral("0.1")},
+         QStringLiteral("12.6"),
          {QStringLiteral("12.50"), QStringLiteral("12.60")}},
     };
     for (const Case& c : cases) {
-        DebtsReportPdfInput in{.currencySymbol = c.symbol, .decimals = c.decimals, .type = QStringLiteral("receivable")};
+        DebtsReportPdfInput in{
+            .currencySymbol = c.symbol, .decimals = c.decimals, .type = QStringLiteral("receivable")};
         for (const auto& [original, remaining] : c.debts) {
-            in.debts.push_back({QStringLiteral("عميل"), original, remaining, std::nullopt, QStringLiteral("open")});
+            in.debts.push_back(
+                {QStringLiteral("عميل"), original, remaining, std::nullopt, QStringLiteral("open")});
             in.total += remaining;
         }
         const PdfReadBack pdf(PdfService::generateDebtsReportPdf(in));
-        expectAllIn(pdf, c.originals + c.remainings + QStringList{c.totalShown + QStringLiteral(" ") + c.symbol}, c.symbol);
+        expectAllIn(pdf,
+                    c.originals + c.remainings + QStringList{c.totalShown + QStringLiteral(" ") + c.symbol},
+                    c.symbol);
         expectNoneIn(pdf, c.gone, c.symbol);
         EXPECT_EQ(sumOf(c.remainings, c.decimals), units(c.totalShown, c.decimals)) << c.symbol.toStdString();
     }

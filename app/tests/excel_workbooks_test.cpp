@@ -186,13 +186,13 @@ TEST(ExcelWorkbooksTest, AccountStatementSavedFromItsEncodedFile) {
                         n % 5 ? std::optional(QStringLiteral("INV-%1").arg(n)) : std::nullopt);
     }
     ledger.closingBalance = balance;
-    const QByteArray asBytes =
-        ExcelService::generateAccountStatementExcel(QStringLiteral("TAMVORIA"), QStringLiteral("متجر النور"), ledger, 2);
+    const QByteArray asBytes = ExcelService::generateAccountStatementExcel(
+        QStringLiteral("TAMVORIA"), QStringLiteral("متجر النور"), ledger, 2);
 
     QTemporaryDir root;
     const QString docs = root.filePath(QStringLiteral("Documents"));
-    const XlsxEncodedWorkbook encoded =
-        ExcelService::encodeAccountStatementExcel(QStringLiteral("TAMVORIA"), QStringLiteral("متجر النور"), ledger, 2);
+    const XlsxEncodedWorkbook encoded = ExcelService::encodeAccountStatementExcel(
+        QStringLiteral("TAMVORIA"), QStringLiteral("متجر النور"), ledger, 2);
     const QString path = ExcelService::saveExcel(encoded, QStringLiteral("account_statement_1100"), docs);
     EXPECT_EQ(path, docs + QStringLiteral("/account_statement_1100.xlsx"));
     QFile saved(path);
@@ -274,9 +274,9 @@ TEST(ExcelWorkbooksTest, TrialBalance) {
     EXPECT_NEAR(view["sheets"][0]["widths"]["C"].get<double>(), 30, 1);
 
     tb.entries.clear();
-    expectCells(
-        onlySheet(readXlsxWorksheets(ExcelService::generateTrialBalanceExcel(QStringLiteral("T"), {}, tb, 2))),
-        {{"A6", "الإجمالي"}, {"A7", nullptr}});
+    expectCells(onlySheet(readXlsxWorksheets(
+                    ExcelService::generateTrialBalanceExcel(QStringLiteral("T"), {}, tb, 2))),
+                {{"A6", "الإجمالي"}, {"A7", nullptr}});
 }
 
 TEST(ExcelWorkbooksTest, IncomeStatementWithALoss) {
@@ -542,8 +542,18 @@ TEST(ExcelWorkbooksTest, AmountsShowAtTheCurrencysDecimals) {
     const TrialBalance trial{.entries = {{.accountCode = QStringLiteral("1100"), .debit = 12.438}},
                              .totalDebit = 12.438};
     const AccountingEquation equation{.totalRevenue = 56.375, .totalExpenses = 45.04, .netIncome = 11.335};
-    const PayrollSheetRow payroll{QStringLiteral("E1"), QStringLiteral("سالم"), 250.125, 0.0, 0.0, 0.0, 0.0, 0.0,
-                                  0.0, 250.125, 250.125, QStringLiteral("نقداً")};
+    const PayrollSheetRow payroll{QStringLiteral("E1"),
+                                  QStringLiteral("سالم"),
+                                  250.125,
+                                  0.0,
+                                  0.0,
+                                  0.0,
+                                  0.0,
+                                  0.0,
+                                  0.0,
+                                  250.125,
+                                  250.125,
+                                  QStringLiteral("نقداً")};
     struct Book {
         const char* what;
         std::function<QByteArray(int decimals)> build;
@@ -559,20 +569,31 @@ TEST(ExcelWorkbooksTest, AmountsShowAtTheCurrencysDecimals) {
          },
          {{"H5", 1.125}, {"F6", 0.125}, {"H6", 1.2438}, {"I6", 12.438}},
          {"G5", "D6", "G6"}},
-        {"account statement", [&](int d) { return ExcelService::generateAccountStatementExcel(QStringLiteral("T"), std::nullopt, ledger, d); },
+        {"account statement",
+         [&](int d) {
+             return ExcelService::generateAccountStatementExcel(QStringLiteral("T"), std::nullopt, ledger, d);
+         },
          {{"D7", 12.438}, {"F7", 12.438}, {"F8", 12.438}},
          {}},
-        {"trial balance", [&](int d) { return ExcelService::generateTrialBalanceExcel(QStringLiteral("T"), std::nullopt, trial, d); },
+        {"trial balance",
+         [&](int d) {
+             return ExcelService::generateTrialBalanceExcel(QStringLiteral("T"), std::nullopt, trial, d);
+         },
          {{"D6", 12.438}, {"D7", 12.438}},
          {}},
         {"income statement",
          [&](int d) {
-             return ExcelService::generateIncomeStatementExcel(QStringLiteral("T"), std::nullopt, equation, {},
-                                                               QDate(2026, 3, 1), {}, QDate(2026, 3, 31), d);
+             return ExcelService::generateIncomeStatementExcel(QStringLiteral("T"), std::nullopt, equation,
+                                                               {}, QDate(2026, 3, 1), {}, QDate(2026, 3, 31),
+                                                               d);
          },
          {{"B7", 56.375}, {"B10", 45.04}, {"B12", 11.335}},
          {}},
-        {"payroll", [&](int d) { return ExcelService::generatePayrollExcel(QStringLiteral("مارس"), {payroll}, QStringLiteral("PR-1"), payroll, d); },
+        {"payroll",
+         [&](int d) {
+             return ExcelService::generatePayrollExcel(QStringLiteral("مارس"), {payroll},
+                                                       QStringLiteral("PR-1"), payroll, d);
+         },
          {{"C4", 250.125}, {"K4", 250.125}, {"K5", 250.125}},
          {}},
     };

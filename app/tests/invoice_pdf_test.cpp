@@ -181,16 +181,19 @@ TEST(InvoicePdfTest, LongNotesStartOnTheFirstPageAndFlowOnLineByLine) {
     } cases[] = {{5, 2}, {12, 2}};
     const QString footer = QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق TAMVORIA");
     const QStringList ordinals = {
-        QStringLiteral("الأولى"),  QStringLiteral("الثانية"),       QStringLiteral("الثالثة"),
-        QStringLiteral("الرابعة"), QStringLiteral("الخامسة"),       QStringLiteral("السادسة"),
-        QStringLiteral("السابعة"), QStringLiteral("الثامنة"),       QStringLiteral("التاسعة"),
+        QStringLiteral("الأولى"),  QStringLiteral("الثانية"),      QStringLiteral("الثالثة"),
+        QStringLiteral("الرابعة"), QStringLiteral("الخامسة"),      QStringLiteral("السادسة"),
+        QStringLiteral("السابعة"), QStringLiteral("الثامنة"),      QStringLiteral("التاسعة"),
         QStringLiteral("العاشرة"), QStringLiteral("الحادية عشرة"), QStringLiteral("الثانية عشرة")};
-    const auto mark = [&](int i) { return QStringLiteral("الملاحظة ") + ordinals[i - 1] + QStringLiteral(" يرجى"); };
+    const auto mark = [&](int i) {
+        return QStringLiteral("الملاحظة ") + ordinals[i - 1] + QStringLiteral(" يرجى");
+    };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.lines) + " long lines of notes");
         InvoicePdfInput in = twoLineInvoice();
         in.items.resize(1);
-        // Each line named by its ordinal, a word of its own however the digits of a number would be read back.
+        // Each line named by its ordinal, a word of its own however the digits of a number would be read
+        // back.
         QStringList notes;
         for (int i = 0; i < k.lines; ++i)
             notes << QStringLiteral("الملاحظة ") + ordinals[i] +
@@ -206,7 +209,8 @@ TEST(InvoicePdfTest, LongNotesStartOnTheFirstPageAndFlowOnLineByLine) {
         ASSERT_EQ(int(layout.pages.size()), k.pages);
         for (const PdfPage& page : layout.pages) {
             const std::vector<PdfTextItem> texts = textsOf(page);
-            EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const PdfTextItem& t) { return t.text == footer; }),
+            EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                    [&](const PdfTextItem& t) { return t.text == footer; }),
                       1);
         }
         const PdfReadBack pdf(PdfService::generateInvoicePdf(in));

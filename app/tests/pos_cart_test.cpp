@@ -312,10 +312,9 @@ TEST(PosSaleNotes, CashAtTheCurrencysDecimals) {
         {12.5, 12.75, 2, "المبلغ المستلم: 12.75\nالباقي: 0.25\n"},
     };
     for (const Case& c : cases) {
-        const PosCartState cash(
-            PosCartFields{.items = {line(goods(QStringLiteral("p"), c.price), 1)},
-                          .amountReceived = c.received,
-                          .currencyDecimals = c.decimals});
+        const PosCartState cash(PosCartFields{.items = {line(goods(QStringLiteral("p"), c.price), 1)},
+                                              .amountReceived = c.received,
+                                              .currencyDecimals = c.decimals});
         EXPECT_EQ(buildSaleNotes(cash, c.decimals),
                   QStringLiteral("بيع من نقطة البيع\nطريقة الدفع: نقداً\n") + QString::fromUtf8(c.notes))
             << c.received << " on " << c.price;
@@ -327,7 +326,8 @@ TEST(PosSaleNotes, CashAtTheCurrencysDecimals) {
                                              .paymentMethod = pos_payment::card,
                                              .currencyDecimals = 3});
     const QString notes = buildSaleNotes(insured, 3);
-    EXPECT_TRUE(notes.contains(QStringLiteral("مبلغ التغطية: 0.563\nمساهمة المريض: 0.562\n"))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("مبلغ التغطية: 0.563\nمساهمة المريض: 0.562\n")))
+        << notes.toStdString();
 }
 
 // ---- operations -----------------------------------------------------------------

@@ -104,13 +104,15 @@ TEST_F(PosReceiptFigures, ADinarSalePrintsItsFilsAndAddsUp) {
 
     EXPECT_EQ(p.invoice.currency, QStringLiteral("KWD"));
     EXPECT_NEAR(p.invoice.totalAmount, 14.75, 1e-9);
-    EXPECT_TRUE(p.invoice.notes.value_or(QString()).contains(QStringLiteral("المبلغ المستلم: 15.000\nالباقي: 0.250\n")))
+    EXPECT_TRUE(p.invoice.notes.value_or(QString()).contains(
+        QStringLiteral("المبلغ المستلم: 15.000\nالباقي: 0.250\n")))
         << p.invoice.notes.value_or(QString()).toStdString();
     for (const QString& figure :
-         {QStringLiteral("3 حبة x 0.125"), QStringLiteral("0.375"), QStringLiteral("12.500"), QStringLiteral("1.250"),
-          QStringLiteral("14.125 KWD"), QStringLiteral("0.625 KWD"), QStringLiteral("14.750 KWD"),
-          QStringLiteral("15.000 KWD"), QStringLiteral("0.250 KWD")})
-        EXPECT_TRUE(p.text.contains(comparableText(figure))) << figure.toStdString() << "\n" << p.text.toStdString();
+         {QStringLiteral("3 حبة x 0.125"), QStringLiteral("0.375"), QStringLiteral("12.500"),
+          QStringLiteral("1.250"), QStringLiteral("14.125 KWD"), QStringLiteral("0.625 KWD"),
+          QStringLiteral("14.750 KWD"), QStringLiteral("15.000 KWD"), QStringLiteral("0.250 KWD")})
+        EXPECT_TRUE(p.text.contains(comparableText(figure))) << figure.toStdString() << "\n"
+                                                             << p.text.toStdString();
     for (const QString& gone : {QStringLiteral("0.38"), QStringLiteral("14.13"), QStringLiteral("0.63")})
         EXPECT_FALSE(p.text.contains(comparableText(gone))) << gone.toStdString();
     // 0.375 + 12.500 + 1.250 = 14.125; with 0.625 of tax, 14.750.

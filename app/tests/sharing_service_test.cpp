@@ -160,13 +160,13 @@ TEST_F(SharingServiceTest, TheDailySummaryLineForLine) {
                      QString(), QStringLiteral("💵 *الإيرادات والمصروفات:*"),
                      QStringLiteral("   📈 الإيرادات: 100 ج.س"), QStringLiteral("   📉 المصروفات: 250.75 ج.س"),
                      QStringLiteral("   ❌ الصافي: -150.75 ج.س"), QString(), kHeavy, kFooter}));
-    EXPECT_EQ(
-        SharingService::_formatDailySummaryMessage(QStringLiteral("SDG"), 2, QDate(2025, 3, 1), 500, 500, 75, 0),
-        lines({kHeavy, QStringLiteral("📊 *الكشف اليومي*"), QStringLiteral("📅 2025/03/01"), kHeavy, QString(),
-               QStringLiteral("💵 *الإيرادات والمصروفات:*"), QStringLiteral("   📈 الإيرادات: 500 SDG"),
-               QStringLiteral("   📉 المصروفات: 500 SDG"), QStringLiteral("   ✅ الصافي: 0 SDG"), QString(),
-               QStringLiteral("💳 *حركة النقدية:*"), QStringLiteral("   📥 محصّل: 75 SDG"), QString(), kHeavy,
-               kFooter}));
+    EXPECT_EQ(SharingService::_formatDailySummaryMessage(QStringLiteral("SDG"), 2, QDate(2025, 3, 1), 500,
+                                                         500, 75, 0),
+              lines({kHeavy, QStringLiteral("📊 *الكشف اليومي*"), QStringLiteral("📅 2025/03/01"), kHeavy,
+                     QString(), QStringLiteral("💵 *الإيرادات والمصروفات:*"),
+                     QStringLiteral("   📈 الإيرادات: 500 SDG"), QStringLiteral("   📉 المصروفات: 500 SDG"),
+                     QStringLiteral("   ✅ الصافي: 0 SDG"), QString(), QStringLiteral("💳 *حركة النقدية:*"),
+                     QStringLiteral("   📥 محصّل: 75 SDG"), QString(), kHeavy, kFooter}));
 }
 
 TEST_F(SharingServiceTest, PhoneNumbersForTheClickToChatLink) {

@@ -125,8 +125,9 @@ QByteArray ExcelService::generateBalanceSheetExcel(
     headers(sheet, {QStringLiteral("البيان"), QStringLiteral("المبلغ"), QStringLiteral("Amount")}, blueLight);
     int row = section(sheet, 5, QStringLiteral("الأصول - Assets"), assets,
                       std::pair(QStringLiteral("إجمالي الأصول"), equation.totalAssets), decimals);
-    row = section(sheet, row + 1, QStringLiteral("الخصوم / الالتزامات - Liabilities"), liabilities,
-                  std::pair(QStringLiteral("إجمالي الخصوم / الالتزامات"), equation.totalLiabilities), decimals);
+    row =
+        section(sheet, row + 1, QStringLiteral("الخصوم / الالتزامات - Liabilities"), liabilities,
+                std::pair(QStringLiteral("إجمالي الخصوم / الالتزامات"), equation.totalLiabilities), decimals);
     row = section(sheet, row + 1, QStringLiteral("حقوق الملكية - Equity"), equity, std::nullopt, decimals);
 
     const bool profit = equation.netIncome >= 0;
@@ -139,7 +140,8 @@ QByteArray ExcelService::generateBalanceSheetExcel(
     row += 2;
     const XlsxCellStyle grand = boldFill(blueMedium);
     sheet.text(row, 0, QStringLiteral("إجمالي الالتزامات وحقوق الملكية"), &grand);
-    sheet.amount(row, 1, equation.totalLiabilities + equation.totalEquity + equation.netIncome, decimals, &grand);
+    sheet.amount(row, 1, equation.totalLiabilities + equation.totalEquity + equation.netIncome, decimals,
+                 &grand);
     widths(sheet, {35, 20, 25});
     return book.finish();
 }

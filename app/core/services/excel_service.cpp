@@ -111,7 +111,8 @@ namespace excel_service_detail {
 
 // The statement's sheet, row after row: each goes to disk as it is written.
 void writeAccountStatement(XlsxWorkbookWriter& book, const QString& companyName,
-                           const std::optional<QString>& companyNameAr, const AccountLedger& ledger, int decimals) {
+                           const std::optional<QString>& companyNameAr, const AccountLedger& ledger,
+                           int decimals) {
     using S = ExcelService;
     XlsxSheetWriter sheet = book.addSheet(QStringLiteral("كشف حساب"));
     const XlsxCellStyle title = S::titleStyle();

@@ -90,18 +90,19 @@ class ExcelService {
     static QByteArray generateTrialBalanceExcel(const QString& companyName,
                                                 const std::optional<QString>& companyNameAr,
                                                 const TrialBalance& trialBalance, int decimals);
+    static QByteArray generateIncomeStatementExcel(
+        const QString& companyName, const std::optional<QString>& companyNameAr,
+        const AccountingEquation& equation, const std::vector<IncomeStatementEntry>& expenses,
+        const QDate& from, const std::vector<IncomeStatementEntry>& revenues, const QDate& to, int decimals);
     static QByteArray
-    generateIncomeStatementExcel(const QString& companyName, const std::optional<QString>& companyNameAr,
-                                 const AccountingEquation& equation,
-                                 const std::vector<IncomeStatementEntry>& expenses, const QDate& from,
-                                 const std::vector<IncomeStatementEntry>& revenues, const QDate& to, int decimals);
-    static QByteArray generateBalanceSheetExcel(
-        const QDate& asOfDate, const std::vector<BalanceSheetEntry>& assets, const QString& companyName,
-        const std::optional<QString>& companyNameAr, const AccountingEquation& equation,
-        const std::vector<BalanceSheetEntry>& equity, const std::vector<BalanceSheetEntry>& liabilities,
-        int decimals);
+    generateBalanceSheetExcel(const QDate& asOfDate, const std::vector<BalanceSheetEntry>& assets,
+                              const QString& companyName, const std::optional<QString>& companyNameAr,
+                              const AccountingEquation& equation,
+                              const std::vector<BalanceSheetEntry>& equity,
+                              const std::vector<BalanceSheetEntry>& liabilities, int decimals);
     static QByteArray generatePayrollExcel(const QString& period, const std::vector<PayrollSheetRow>& rows,
-                                           const QString& runNumber, const PayrollSheetRow& totals, int decimals);
+                                           const QString& runNumber, const PayrollSheetRow& totals,
+                                           int decimals);
     static QByteArray generateStockCountExcel(const QString& countNumber, const QDate& date,
                                               const std::vector<StockCountSheetLine>& lines);
     static QByteArray generateStockCardExcel(const StockCard& card,

@@ -53,7 +53,9 @@ QString SharingService::_formatInvoiceMessage(const Invoice& invoice, const std:
     const bool sales =
         invoice.invoiceType == QStringLiteral("sales") || invoice.invoiceType == QStringLiteral("sale");
     const int decimals = currencyDecimals(invoice.currency);
-    const auto money = [&](double amount) { return formatDocumentCurrency(invoice.currency, amount, decimals); };
+    const auto money = [&](double amount) {
+        return formatDocumentCurrency(invoice.currency, amount, decimals);
+    };
     MessageLines m;
     m << kHeavyRule
       << QStringLiteral("📄 *فاتورة ") + (sales ? QStringLiteral("مبيعات") : QStringLiteral("مشتريات")) + u'*'
@@ -69,7 +71,8 @@ QString SharingService::_formatInvoiceMessage(const Invoice& invoice, const std:
     for (const InvoiceLine& line : lines)
         m << QStringLiteral("• ") + line.description
           << QStringLiteral("  ") + formatDisplayNumber(line.quantity, 4) + QStringLiteral(" × ") +
-                 formatDocumentAmount(line.unitPrice, decimals) + QStringLiteral(" = ") + money(line.lineTotal);
+                 formatDocumentAmount(line.unitPrice, decimals) + QStringLiteral(" = ") +
+                 money(line.lineTotal);
     m << kLightRule;
     m.blank();
     m << QStringLiteral("💰 *الإجمالي:*");
@@ -121,9 +124,9 @@ QString SharingService::_formatDebtReminderMessage(const Debt& debt, const std::
     return m.withFooter();
 }
 
-QString SharingService::_formatDailySummaryMessage(const QString& currencyLabel, int decimals, const QDate& day,
-                                                   double revenue, double expenses, double collected,
-                                                   double paid) {
+QString SharingService::_formatDailySummaryMessage(const QString& currencyLabel, int decimals,
+                                                   const QDate& day, double revenue, double expenses,
+                                                   double collected, double paid) {
     using namespace sharing_detail;
     const auto money = [&](double amount) { return formatDocumentCurrency(currencyLabel, amount, decimals); };
     const double net = revenue - expenses;
@@ -206,9 +209,9 @@ void SharingService::shareDebtReminderViaWhatsApp(const std::optional<Contact>& 
     _shareViaWhatsApp(_formatDebtReminderMessage(debt, contact), to);
 }
 
-void SharingService::shareDailySummaryViaWhatsApp(const QString& currencyLabel, int decimals, const QDate& day,
-                                                  double collected, double paid, double expenses,
-                                                  double revenue) {
+void SharingService::shareDailySummaryViaWhatsApp(const QString& currencyLabel, int decimals,
+                                                  const QDate& day, double collected, double paid,
+                                                  double expenses, double revenue) {
     _shareViaWhatsApp(
         _formatDailySummaryMessage(currencyLabel, decimals, day, revenue, expenses, collected, paid),
         std::nullopt);

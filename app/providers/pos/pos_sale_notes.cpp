@@ -33,8 +33,10 @@ QString buildSaleNotes(const PosCartState& cart, int currencyDecimals) {
     if (cart.insuranceCounts()) {
         line(QStringLiteral("تأمين: ") + cart.insurerName().value_or(*cart.insurerContactId()));
         line(QStringLiteral("نسبة التغطية: ") + formatFixedNumber(cart.insuranceCoveragePercent(), 2) + u'%');
-        line(QStringLiteral("مبلغ التغطية: ") + formatFixedNumber(cart.insuranceCoverageAmount(), currencyDecimals));
-        line(QStringLiteral("مساهمة المريض: ") + formatFixedNumber(cart.patientCopayAmount(), currencyDecimals));
+        line(QStringLiteral("مبلغ التغطية: ") +
+             formatFixedNumber(cart.insuranceCoverageAmount(), currencyDecimals));
+        line(QStringLiteral("مساهمة المريض: ") +
+             formatFixedNumber(cart.patientCopayAmount(), currencyDecimals));
         if (cart.claimReference() && !cart.claimReference()->isEmpty())
             line(QStringLiteral("مرجع المطالبة: ") + *cart.claimReference());
     }

@@ -49,10 +49,10 @@ BlockPtr entriesTable(const std::vector<ContactStatementPdfEntry>& entries, int 
     grid.header.push_back(std::move(header));
     grid.rows.reserve(entries.size());
     for (const ContactStatementPdfEntry& e : entries)
-        grid.rows.push_back({{tableCell(pdfDate(e.date.date())), tableCell(e.description),
-                              tableCell(e.reference), tableCell(amountOrDash(e.debit, decimals)),
-                              tableCell(amountOrDash(e.credit, decimals)),
-                              tableCell(pdfAmount(e.balance, decimals))}});
+        grid.rows.push_back(
+            {{tableCell(pdfDate(e.date.date())), tableCell(e.description), tableCell(e.reference),
+              tableCell(amountOrDash(e.debit, decimals)), tableCell(amountOrDash(e.credit, decimals)),
+              tableCell(pdfAmount(e.balance, decimals))}});
     return table(std::move(grid));
 }
 

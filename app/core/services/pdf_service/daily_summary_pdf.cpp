@@ -32,10 +32,12 @@ BlockPtr resultCards(const DailySummaryPdfInput& in) {
     const auto card = [&in](const QString& title, double amount, const QColor& colour) {
         return summaryCard(title, amount, in.decimals, in.currencySymbol, colour);
     };
-    BlockPtr result = net >= 0 ? card(QStringLiteral("صافي الربح"), net, QColor(0x21, 0x96, 0xF3))
-                               : card(QStringLiteral("صافي الخسارة"), std::fabs(net), QColor(0xFF, 0x98, 0x00));
+    BlockPtr result = net >= 0
+                          ? card(QStringLiteral("صافي الربح"), net, QColor(0x21, 0x96, 0xF3))
+                          : card(QStringLiteral("صافي الخسارة"), std::fabs(net), QColor(0xFF, 0x98, 0x00));
     return cardRow({card(QStringLiteral("الإيرادات"), in.revenue, pdf_colours::kGreen),
-                    card(QStringLiteral("المصروفات شاملة تكلفة البضاعة"), in.expenses, pdf_colours::kRed), result},
+                    card(QStringLiteral("المصروفات شاملة تكلفة البضاعة"), in.expenses, pdf_colours::kRed),
+                    result},
                    16);
 }
 
@@ -50,8 +52,8 @@ BlockPtr debtCards(const DailySummaryPdfInput& in) {
         cards.push_back(card(QStringLiteral("تم سداده"), *in.debtsPaid, QColor(0x9C, 0x27, 0xB0)));
     // What the till and the bank hold more at the end of the day, or less.
     const double net = in.debtsCollected.value_or(0.0) - in.debtsPaid.value_or(0.0);
-    cards.push_back(card(QStringLiteral("صافي حركة النقدية"), net,
-                         net >= 0 ? pdf_colours::kGreen : pdf_colours::kRed));
+    cards.push_back(
+        card(QStringLiteral("صافي حركة النقدية"), net, net >= 0 ? pdf_colours::kGreen : pdf_colours::kRed));
     return cardRow(std::move(cards), 16);
 }
 

@@ -71,10 +71,10 @@ PdfDisplayList layoutDebtsReportPdf(const DebtsReportPdfInput& in, const QDate& 
                           {20, true}, Align::Center)},
                     {text(pdfDate(today), {12}, Align::Center)}}),
             {.fill = tones.headerFill, .radius = 8, .padding = QMarginsF(16, 16, 16, 16)});
-    const BlockPtr totalBox =
-        box(labelValueRow(QStringLiteral("إجمالي الديون:"), {16, true},
-                          pdfDisplayCurrency(in.currencySymbol, in.total, in.decimals), {18, true, tones.total}),
-            {.fill = QColor(0xF5, 0xF5, 0xF5), .radius = 8, .padding = QMarginsF(16, 16, 16, 16)});
+    const BlockPtr totalBox = box(
+        labelValueRow(QStringLiteral("إجمالي الديون:"), {16, true},
+                      pdfDisplayCurrency(in.currencySymbol, in.total, in.decimals), {18, true, tones.total}),
+        {.fill = QColor(0xF5, 0xF5, 0xF5), .radius = 8, .padding = QMarginsF(16, 16, 16, 16)});
 
     FlowSpec flow{.setup = pdf_pages::a4()};
     flow.body = {header,

@@ -102,10 +102,10 @@ BlockPtr itemsTable(const std::vector<InvoiceItemData>& items, int decimals) {
 
 BlockPtr totalLine(const QString& label, const QString& currency, double amount,
                    const PdfTextStyle& labelStyle, const PdfTextStyle& amountStyle) {
-    return padded(
-        labelValueRow(label, labelStyle, pdfDisplayCurrency(currency, amount, currencyDecimals(currency)),
-                      amountStyle),
-        4, 4);
+    return padded(labelValueRow(label, labelStyle,
+                                pdfDisplayCurrency(currency, amount, currencyDecimals(currency)),
+                                amountStyle),
+                  4, 4);
 }
 
 BlockPtr totalsSection(const InvoicePdfInput& in) {
@@ -126,9 +126,10 @@ BlockPtr totalsSection(const InvoicePdfInput& in) {
 
 // Starts under the totals and goes on to the next page line by line.
 BlockPtr notesSection(const QString& notes) {
-    return flowingText({{text(QStringLiteral("ملاحظات:"), {kPdfDefaultTextSize, true})}, {gap(4)}}, notes,
-                       {kPdfDefaultTextSize},
-                       {.fill = kNotesFill, .border = kNotesBorder, .radius = 8, .padding = QMarginsF(12, 12, 12, 12)});
+    return flowingText(
+        {{text(QStringLiteral("ملاحظات:"), {kPdfDefaultTextSize, true})}, {gap(4)}}, notes,
+        {kPdfDefaultTextSize},
+        {.fill = kNotesFill, .border = kNotesBorder, .radius = 8, .padding = QMarginsF(12, 12, 12, 12)});
 }
 
 } // namespace invoice_pdf_detail
@@ -170,7 +171,8 @@ QString pdfQuantityWithUnit(const InvoiceItemData& item) {
 PdfDisplayList layoutInvoicePdf(const InvoicePdfInput& in) {
     using namespace invoice_pdf_detail;
     FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20, .footerGap = 12};
-    flow.body = {headerBand(in), customerBox(in), itemsTable(in.items, currencyDecimals(in.currency)), totalsSection(in)};
+    flow.body = {headerBand(in), customerBox(in), itemsTable(in.items, currencyDecimals(in.currency)),
+                 totalsSection(in)};
     if (in.notes && !in.notes->isEmpty())
         flow.body.push_back(notesSection(*in.notes));
     const BlockPtr footer = sharedFooter(FooterFor::invoice);

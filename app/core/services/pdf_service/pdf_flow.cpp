@@ -72,12 +72,14 @@ class Paginator {
     }
     double gapBefore() const { return _pageHasContent ? _spec.spacing : 0.0; }
 
+    double bottomFor(bool last) const {
+        return contentBottom() + (last && _spec.footer ? _spec.footerGap : 0.0);
+    }
+
     // The gap kept above the footer parts a page's content from the footer's
     // rule where the content goes on; after the document's last block nothing
     // goes on, and that block may take the gap rather than open a page of its
     // own with the footer printed once more (an invoice's notes).
-    double bottomFor(bool last) const { return contentBottom() + (last && _spec.footer ? _spec.footerGap : 0.0); }
-
     void placeBlock(const Block& block, bool last) {
         const double h = block.height(_width);
         const double bottom = bottomFor(last);

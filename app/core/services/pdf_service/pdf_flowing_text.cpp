@@ -11,7 +11,8 @@ namespace tamvoria::pdf {
 
 FlowingTextBlock::FlowingTextBlock(std::vector<ColumnChild> opening, QString text, PdfTextStyle style,
                                    BoxStyle frame)
-    : _opening(std::move(opening)), _text(std::move(text)), _style(std::move(style)), _frame(std::move(frame)) {}
+    : _opening(std::move(opening)), _text(std::move(text)), _style(std::move(style)),
+      _frame(std::move(frame)) {}
 
 const std::vector<QString>& FlowingTextBlock::lines(double width) const {
     if (_wrappedAt && *_wrappedAt == width)

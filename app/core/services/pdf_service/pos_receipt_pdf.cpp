@@ -30,8 +30,8 @@ BlockPtr centred(const QString& content, double size, bool bold = false) {
 BlockPtr totalRow(const QString& label, double amount, const QString& currency, bool isTotal = false) {
     const PdfTextStyle style = isTotal ? PdfTextStyle{10, true} : PdfTextStyle{8, false};
     return padded(
-        labelValueRow(label, style, pdfDisplayCurrency(currency, amount, currencyDecimals(currency)), style), 2,
-        2);
+        labelValueRow(label, style, pdfDisplayCurrency(currency, amount, currencyDecimals(currency)), style),
+        2, 2);
 }
 
 QString paymentLabel(const QString& code) {

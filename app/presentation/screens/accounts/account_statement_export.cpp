@@ -38,8 +38,9 @@ QFuture<SavedStatementWorkbook> saveStatementWorkbook(std::shared_ptr<AppDatabas
             const pdf_progress::Part reading(0.0, 0.8);
             AccountStatementPages pages(*db);
             return std::make_shared<StatementRead>(StatementRead{
-                pages.ledger(pages.head(tenantId, accountId, boundsFrom(period), boundsTo(period)),
-                             [](qint64 read, qint64 total) { pdf_progress::step(size_t(read), size_t(total)); }),
+                pages.ledger(
+                    pages.head(tenantId, accountId, boundsFrom(period), boundsTo(period)),
+                    [](qint64 read, qint64 total) { pdf_progress::step(size_t(read), size_t(total)); }),
                 db->getCurrentTenant(), currencyDecimals(readCompanyCurrency(*db))});
         })
         .then(QtFuture::Launch::Async, [job, folder](std::shared_ptr<StatementRead> handed) {
@@ -53,7 +54,8 @@ QFuture<SavedStatementWorkbook> saveStatementWorkbook(std::shared_ptr<AppDatabas
             // copied into its place rather than held whole.
             const XlsxEncodedWorkbook workbook = ExcelService::encodeAccountStatementExcel(
                 read.company ? read.company->companyName : QStringLiteral("TAMVORIA"),
-                read.company ? read.company->companyNameAr : std::nullopt, std::move(read.ledger), read.decimals);
+                read.company ? read.company->companyNameAr : std::nullopt, std::move(read.ledger),
+                read.decimals);
             read = {};
             // Called off while it was written: no file is left.
             pdf_progress::step(1, 1);

@@ -107,8 +107,8 @@ QFuture<QByteArray> buildDebtsReportPdf(AppDatabase* db, std::shared_ptr<DebtRep
     using Input = std::shared_ptr<DebtsReportPdfInput>;
     QFuture<Input> read = db->run([db, debts, tenantId, type] {
         return std::make_shared<DebtsReportPdfInput>(
-            debtsReportInput(tenantId ? debts->getDebts(*tenantId, type) : std::vector<DebtWithContact>(), type,
-                             readCompanyCurrency(*db)));
+            debtsReportInput(tenantId ? debts->getDebts(*tenantId, type) : std::vector<DebtWithContact>(),
+                             type, readCompanyCurrency(*db)));
     });
     Input input = co_await read;
     read = QFuture<Input>(); // the rows are the layout's alone from here

@@ -261,8 +261,8 @@ QFuture<void> exportReportExcel(ScreenContext context, QPointer<QWidget> screen,
             holdValue(container, pdfDeliveryPlatformProvider);
         const QString name = reportFileStem(tab, dates);
         QFuture<QString> written = QtConcurrent::run([build, company, platform, name] {
-            return ExcelService::saveExcel(build(company.company, currencyFor(company.currency).decimals), name,
-                                           platform->documentsFolder());
+            return ExcelService::saveExcel(build(company.company, currencyFor(company.currency).decimals),
+                                           name, platform->documentsFolder());
         });
         const QString path = co_await written;
         platform->shareFile(path, name);
