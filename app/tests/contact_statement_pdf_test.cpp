@@ -25,19 +25,10 @@ TEST(ContactStatementPdfTest, ZeroSidesReadAsDash) {
     ContactStatementPdfInput in = statementOf(0);
     in.entries.push_back({at(2025, 3, 1), QStringLiteral("سداد"), 0, 25, 0, QStringLiteral("PAY-1")});
     const PdfPage page = layoutContactStatementPdf(in, QDate(2025, 3, 5)).pages.at(0);
-    const auto description = findText(page, QStringLiteral("سداد"));
-    ASSERT_TRUE(description);
     // The row's cells from the right: date, description, reference, debit, credit, balance.
-    std::vector<PdfTextItem> row;
-    for (const PdfTextItem& t : textsOf(page))
-        if (qAbs(t.rect.center().y() - description->rect.center().y()) < 1)
-            row.push_back(t);
-    std::sort(row.begin(), row.end(), [](auto& a, auto& b) { return a.rect.right() > b.rect.right(); });
-    QStringList cells;
-    for (const PdfTextItem& t : row)
-        cells << t.text;
-    EXPECT_EQ(cells, (QStringList{pdfDate(QDate(2025, 3, 1)), QStringLiteral("سداد"), QStringLiteral("PAY-1"),
-                                  QStringLiteral("-"), QStringLiteral("25"), QStringLiteral("0")}));
+    EXPECT_EQ(rowTexts(page, QStringLiteral("سداد")),
+              (QStringList{pdfDate(QDate(2025, 3, 1)), QStringLiteral("سداد"), QStringLiteral("PAY-1"),
+                           QStringLiteral("-"), QStringLiteral("25"), QStringLiteral("0")}));
 }
 
 TEST(ContactStatementPdfTest, HeaderCardsAndEmptyStatement) {

@@ -97,7 +97,7 @@ AccountLedger sampleLedger() {
 
 TEST(ExcelWorkbooksTest, AccountStatementCellByCell) {
     const QByteArray bytes = ExcelService::generateAccountStatementExcel(
-        QStringLiteral("TAMVORIA"), QStringLiteral("متجر النور"), sampleLedger());
+        QStringLiteral("TAMVORIA"), QStringLiteral("متجر النور"), sampleLedger(), 2);
     const auto sheets = readXlsxWorksheets(bytes);
     const XlsxWorksheetCells& sheet = onlySheet(sheets);
     EXPECT_EQ(sheet.name, QStringLiteral("كشف حساب"));
@@ -157,7 +157,7 @@ TEST(ExcelWorkbooksTest, AccountStatementNotesLongerThanACell) {
     ledger.addEntry(QStringLiteral("JV-1"), at(2025, 3, 1, 10), latin, 1, 0, 1, std::nullopt);
     ledger.addEntry(QStringLiteral("JV-2"), at(2025, 3, 1, 11), arabic, 1, 0, 2, QStringLiteral("INV-2"));
     const auto sheets = readXlsxWorksheets(
-        ExcelService::generateAccountStatementExcel(QStringLiteral("TAMVORIA"), std::nullopt, ledger));
+        ExcelService::generateAccountStatementExcel(QStringLiteral("TAMVORIA"), std::nullopt, ledger, 2));
     const XlsxWorksheetCells& sheet = onlySheet(sheets);
     EXPECT_EQ(sheet.cell(QStringLiteral("B7")), latin.left(32767));
     EXPECT_EQ(sheet.cell(QStringLiteral("B8")), arabic);
@@ -186,13 +186,13 @@ TEST(ExcelWorkbooksTest, AccountStatementSavedFromItsEncodedFile) {
                         n % 5 ? std::optional(QStringLiteral("INV-%1").arg(n)) : std::nullopt);
     }
     ledger.closingBalance = balance;
-    const QByteArray asBytes =
-        ExcelService::generateAccountStatementExcel(QStringLiteral("TAMVORIA"), QStringLiteral("متجر النور"), ledger);
+    const QByteArray asBytes = ExcelService::generateAccountStatementExcel(
+        QStringLiteral("TAMVORIA"), QStringLiteral("متجر النور"), ledger, 2);
 
     QTemporaryDir root;
     const QString docs = root.filePath(QStringLiteral("Documents"));
-    const XlsxEncodedWorkbook encoded =
-        ExcelService::encodeAccountStatementExcel(QStringLiteral("TAMVORIA"), QStringLiteral("متجر النور"), ledger);
+    const XlsxEncodedWorkbook encoded = ExcelService::encodeAccountStatementExcel(
+        QStringLiteral("TAMVORIA"), QStringLiteral("متجر النور"), ledger, 2);
     const QString path = ExcelService::saveExcel(encoded, QStringLiteral("account_statement_1100"), docs);
     EXPECT_EQ(path, docs + QStringLiteral("/account_statement_1100.xlsx"));
     QFile saved(path);
@@ -228,7 +228,7 @@ TEST(ExcelWorkbooksTest, AccountStatementWithoutEntriesOrArabicName) {
                                .openingBalance = 0,
                                .closingBalance = 0};
     const auto sheets = readXlsxWorksheets(
-        ExcelService::generateAccountStatementExcel(QStringLiteral("TAMVORIA"), std::nullopt, ledger));
+        ExcelService::generateAccountStatementExcel(QStringLiteral("TAMVORIA"), std::nullopt, ledger, 2));
     expectCells(onlySheet(sheets), {{"A1", "TAMVORIA"},
                                     {"A2", "كشف حساب: "},
                                     {"A3", "كود الحساب: 5100 | Rent"},
@@ -246,7 +246,7 @@ TEST(ExcelWorkbooksTest, TrialBalance) {
     tb.totalCredit = 1500;
     tb.asOfDate = at(2025, 3, 31, 23, 59);
     const QByteArray bytes =
-        ExcelService::generateTrialBalanceExcel(QStringLiteral("TAMVORIA"), std::nullopt, tb);
+        ExcelService::generateTrialBalanceExcel(QStringLiteral("TAMVORIA"), std::nullopt, tb, 2);
     expectCells(onlySheet(readXlsxWorksheets(bytes)), {{"A1", "TAMVORIA"},
                                                        {"A2", "ميزان المراجعة - Trial Balance"},
                                                        {"A3", "حتى تاريخ: 2025/03/31"},
@@ -274,9 +274,9 @@ TEST(ExcelWorkbooksTest, TrialBalance) {
     EXPECT_NEAR(view["sheets"][0]["widths"]["C"].get<double>(), 30, 1);
 
     tb.entries.clear();
-    expectCells(
-        onlySheet(readXlsxWorksheets(ExcelService::generateTrialBalanceExcel(QStringLiteral("T"), {}, tb))),
-        {{"A6", "الإجمالي"}, {"A7", nullptr}});
+    expectCells(onlySheet(readXlsxWorksheets(
+                    ExcelService::generateTrialBalanceExcel(QStringLiteral("T"), {}, tb, 2))),
+                {{"A6", "الإجمالي"}, {"A7", nullptr}});
 }
 
 TEST(ExcelWorkbooksTest, IncomeStatementWithALoss) {
@@ -284,7 +284,7 @@ TEST(ExcelWorkbooksTest, IncomeStatementWithALoss) {
     const QByteArray bytes = ExcelService::generateIncomeStatementExcel(
         QStringLiteral("TAMVORIA"), QStringLiteral("متجر"), equation,
         {{QStringLiteral("Rent"), QStringLiteral("الإيجار"), 1250}}, QDate(2025, 1, 1),
-        {{QStringLiteral("Sales"), QStringLiteral("المبيعات"), 1000}}, QDate(2025, 3, 31));
+        {{QStringLiteral("Sales"), QStringLiteral("المبيعات"), 1000}}, QDate(2025, 3, 31), 2);
     expectCells(onlySheet(readXlsxWorksheets(bytes)), {{"A2", "قائمة الدخل - Income Statement"},
                                                        {"A3", "من 2025/01/01 إلى 2025/03/31"},
                                                        {"A5", "البيان"},
@@ -312,7 +312,7 @@ TEST(ExcelWorkbooksTest, IncomeStatementWithALoss) {
     EXPECT_TRUE(cellOf(view, "A14")["bold"].get<bool>());
 
     const QByteArray empty = ExcelService::generateIncomeStatementExcel(
-        QStringLiteral("T"), {}, {.netIncome = 0}, {}, QDate(2025, 1, 1), {}, QDate(2025, 1, 31));
+        QStringLiteral("T"), {}, {.netIncome = 0}, {}, QDate(2025, 1, 1), {}, QDate(2025, 1, 31), 2);
     expectCells(onlySheet(readXlsxWorksheets(empty)), {{"A6", "الإيرادات - Revenue"},
                                                        {"A7", "إجمالي الإيرادات"},
                                                        {"A8", nullptr},
@@ -330,7 +330,7 @@ TEST(ExcelWorkbooksTest, BalanceSheetWithALoss) {
         QDate(2025, 3, 31), {{QStringLiteral("Cash"), QStringLiteral("الصندوق"), 700}},
         QStringLiteral("TAMVORIA"), std::nullopt, equation,
         {{QStringLiteral("Capital"), QStringLiteral("Capital"), 750}},
-        {{QStringLiteral("Loans"), QStringLiteral("القروض"), 200}});
+        {{QStringLiteral("Loans"), QStringLiteral("القروض"), 200}}, 2);
     expectCells(onlySheet(readXlsxWorksheets(bytes)), {{"A3", "كما في: 2025/03/31"},
                                                        {"A6", "الأصول - Assets"},
                                                        {"A7", "الصندوق"},
@@ -375,7 +375,7 @@ TEST(ExcelWorkbooksTest, PayrollSheetIsRightToLeftWithIntegerAndEmptyCells) {
     totals[1] = QStringLiteral("الإجمالي");
     totals.back() = std::monostate{};
     const QByteArray bytes = ExcelService::generatePayrollExcel(QStringLiteral("مارس 2025"), {row},
-                                                                QStringLiteral("PR-0001"), totals);
+                                                                QStringLiteral("PR-0001"), totals, 2);
     expectCells(onlySheet(readXlsxWorksheets(bytes)), {{"A1", "كشف الرواتب PR-0001 — مارس 2025"},
                                                        {"A2", nullptr},
                                                        {"A3", "الكود"},
@@ -431,7 +431,7 @@ TEST(ExcelWorkbooksTest, StockCardOpeningClosingAndLines) {
         return line.type == u"in" ? QStringLiteral("شراء") : QStringLiteral("بيع");
     };
     const QByteArray bare =
-        ExcelService::generateStockCardExcel(card, describe, std::nullopt, QStringLiteral("قلم"));
+        ExcelService::generateStockCardExcel(card, describe, std::nullopt, QStringLiteral("قلم"), 2);
     expectCells(onlySheet(readXlsxWorksheets(bare)), {{"A1", "كرت الصنف: قلم"},
                                                       {"A2", "الفترة: من البداية - حتى الآن"},
                                                       {"I4", "القيمة"},
@@ -463,7 +463,7 @@ TEST(ExcelWorkbooksTest, StockCardOpeningClosingAndLines) {
                    .balanceAfter = 6,
                    .averageCostAfter = 0.45}};
     const QByteArray bytes =
-        ExcelService::generateStockCardExcel(card, describe, QStringLiteral("P1"), QStringLiteral("قلم"));
+        ExcelService::generateStockCardExcel(card, describe, QStringLiteral("P1"), QStringLiteral("قلم"), 2);
     expectCells(onlySheet(readXlsxWorksheets(bytes)), {{"A1", "كرت الصنف: قلم (P1)"},
                                                        {"A2", "الفترة: 2025/03/01 - 2025/03/31"},
                                                        {"A6", "2025/03/05"},
@@ -521,6 +521,94 @@ TEST(ExcelWorkbooksTest, SavingNeverReplacesAFileAndKeepsNamesInsideTheFolder) {
     ASSERT_EQ(shared.size(), 1u);
     EXPECT_EQ(shared[0].first, docs + QStringLiteral("/payroll_PR-0001.xlsx"));
     EXPECT_EQ(shared[0].second, QStringLiteral("payroll_PR-0001"));
+}
+
+// Amounts at the currency's decimals: every fil of a dinar shown ("0.000"),
+// a pound's amounts as they always were (General); quantities never as money.
+TEST(ExcelWorkbooksTest, AmountsShowAtTheCurrencysDecimals) {
+    StockCard card;
+    card.openingQuantity = 3;
+    card.openingAverageCost = 1.125;
+    card.lines = {{.date = at(2026, 3, 5, 11),
+                   .type = QStringLiteral("in"),
+                   .quantityIn = 7,
+                   .unitCost = 0.125,
+                   .balanceAfter = 10,
+                   .averageCostAfter = 1.2438}};
+    AccountLedger ledger{.accountCode = QStringLiteral("1100"), .accountName = QStringLiteral("Cash")};
+    ledger.addEntry(QStringLiteral("JV-1"), at(2026, 3, 1, 10), QStringLiteral("بيع"), 12.438, 0, 12.438,
+                    QStringLiteral("INV-1"));
+    ledger.closingBalance = 12.438;
+    const TrialBalance trial{.entries = {{.accountCode = QStringLiteral("1100"), .debit = 12.438}},
+                             .totalDebit = 12.438};
+    const AccountingEquation equation{.totalRevenue = 56.375, .totalExpenses = 45.04, .netIncome = 11.335};
+    const PayrollSheetRow payroll{QStringLiteral("E1"),
+                                  QStringLiteral("سالم"),
+                                  250.125,
+                                  0.0,
+                                  0.0,
+                                  0.0,
+                                  0.0,
+                                  0.0,
+                                  0.0,
+                                  250.125,
+                                  250.125,
+                                  QStringLiteral("نقداً")};
+    struct Book {
+        const char* what;
+        std::function<QByteArray(int decimals)> build;
+        std::vector<std::pair<const char*, double>> amounts; // cell, value
+        std::vector<const char*> counts;                     // quantities: never an amount's format
+    };
+    const Book books[] = {
+        {"stock card",
+         [&](int d) {
+             return ExcelService::generateStockCardExcel(
+                 card, [](const StockCardLine&) { return QStringLiteral("شراء"); }, std::nullopt,
+                 QStringLiteral("قلم"), d);
+         },
+         {{"H5", 1.125}, {"F6", 0.125}, {"H6", 1.2438}, {"I6", 12.438}},
+         {"G5", "D6", "G6"}},
+        {"account statement",
+         [&](int d) {
+             return ExcelService::generateAccountStatementExcel(QStringLiteral("T"), std::nullopt, ledger, d);
+         },
+         {{"D7", 12.438}, {"F7", 12.438}, {"F8", 12.438}},
+         {}},
+        {"trial balance",
+         [&](int d) {
+             return ExcelService::generateTrialBalanceExcel(QStringLiteral("T"), std::nullopt, trial, d);
+         },
+         {{"D6", 12.438}, {"D7", 12.438}},
+         {}},
+        {"income statement",
+         [&](int d) {
+             return ExcelService::generateIncomeStatementExcel(QStringLiteral("T"), std::nullopt, equation,
+                                                               {}, QDate(2026, 3, 1), {}, QDate(2026, 3, 31),
+                                                               d);
+         },
+         {{"B7", 56.375}, {"B10", 45.04}, {"B12", 11.335}},
+         {}},
+        {"payroll",
+         [&](int d) {
+             return ExcelService::generatePayrollExcel(QStringLiteral("مارس"), {payroll},
+                                                       QStringLiteral("PR-1"), payroll, d);
+         },
+         {{"C4", 250.125}, {"K4", 250.125}, {"K5", 250.125}},
+         {}},
+    };
+    for (const Book& book : books) {
+        for (const auto& [decimals, format] : {std::pair(3, "0.000"), std::pair(2, "General")}) {
+            SCOPED_TRACE(std::string(book.what) + " at " + std::to_string(decimals) + " decimals");
+            const Json view = openpyxlView(book.build(decimals));
+            for (const auto& [ref, value] : book.amounts) {
+                EXPECT_EQ(cellOf(view, ref)["format"], format) << ref;
+                EXPECT_DOUBLE_EQ(cellOf(view, ref)["value"].get<double>(), value) << ref;
+            }
+            for (const char* ref : book.counts)
+                EXPECT_EQ(cellOf(view, ref)["format"], "General") << ref;
+        }
+    }
 }
 
 } // namespace excel_workbook_tests

@@ -4,6 +4,7 @@
 #include "core/services/pdf_service/pdf_documents.h"
 #include "core/services/pdf_service/pdf_logo.h"
 #include "core/services/pdf_service/pdf_service.h"
+#include "core/services/pdf_service/pdf_text.h"
 #include "pdf_sample_documents.h"
 #include "pdf_test_support.h"
 #include "tables/invoice_lines.h"
@@ -166,6 +167,73 @@ TEST(InvoicePdfTest, NotesOfAFewLinesStayOnTheFirstPage) {
         for (int i = 1; i <= k.lines; ++i)
             EXPECT_TRUE(pdf.hasText(QStringLiteral("سطر الملاحظة رقم %1").arg(i), 1)) << "line " << i;
         EXPECT_EQ(pdf.text().count(comparableText(QStringLiteral("شكراً لتعاملكم معنا"))), 1);
+    }
+}
+
+// Notes too long for the rest of the first page start there under the
+// totals and go on to the next page line by line, rather than leaving the
+// first page half empty and the notes alone on the second; each page has its
+// footer once.
+TEST(InvoicePdfTest, LongNotesStartOnTheFirstPageAndFlowOnLineByLine) {
+    const struct {
+        int lines;
+        int pages;
+    } cases[] = {{5, 2}, {12, 2}};
+    const QString footer = QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق TAMVORIA");
+    const QStringList ordinals = {
+        QStringLiteral("الأولى"),  QStringLiteral("الثانية"),      QStringLiteral("الثالثة"),
+        QStringLiteral("الرابعة"), QStringLiteral("الخامسة"),      QStringLiteral("السادسة"),
+        QStringLiteral("السابعة"), QStringLiteral("الثامنة"),      QStringLiteral("التاسعة"),
+        QStringLiteral("العاشرة"), QStringLiteral("الحادية عشرة"), QStringLiteral("الثانية عشرة")};
+    const auto mark = [&](int i) {
+        return QStringLiteral("الملاحظة ") + ordinals[i - 1] + QStringLiteral(" يرجى");
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.lines) + " long lines of notes");
+        InvoicePdfInput in = twoLineInvoice();
+        in.items.resize(1);
+        // Each line named by its ordinal, a word of its own however the digits of a number would be read
+        // back.
+        QStringList notes;
+        for (int i = 0; i < k.lines; ++i)
+            notes << QStringLiteral("الملاحظة ") + ordinals[i] +
+                         QStringLiteral(" يرجى الاحتفاظ بهذه الفاتورة لأي استبدال أو إرجاع خلال سبعة أيام من "
+                                        "تاريخ الشراء مع العبوة الأصلية سليمة وغير مفتوحة");
+        in.notes = notes.join(u'\n');
+        // Each line wraps to two at the notes' width.
+        const double inner = pdf_pages::a4().contentWidth() - 24;
+        EXPECT_GT(measurePdfText(notes[0], {kPdfDefaultTextSize}, inner).height,
+                  1.5 * measurePdfText(QStringLiteral("ملاحظة"), {kPdfDefaultTextSize}, inner).height);
+
+        const PdfDisplayList layout = layoutInvoicePdf(in);
+        ASSERT_EQ(int(layout.pages.size()), k.pages);
+        for (const PdfPage& page : layout.pages) {
+            const std::vector<PdfTextItem> texts = textsOf(page);
+            EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                    [&](const PdfTextItem& t) { return t.text == footer; }),
+                      1);
+        }
+        const PdfReadBack pdf(PdfService::generateInvoicePdf(in));
+        ASSERT_EQ(pdf.pageCount(), k.pages);
+        EXPECT_TRUE(pdf.hasText(QStringLiteral("ملاحظات"), 1)) << "the notes open on the first page";
+        EXPECT_TRUE(pdf.hasText(mark(1), 1));
+        EXPECT_TRUE(pdf.hasText(mark(k.lines), k.pages)) << "and end on the last";
+        EXPECT_EQ(pdf.text().count(comparableText(QStringLiteral("ملاحظات"))), 1);
+        // Every line printed once, in order, none lost at the break.
+        int page = 1;
+        for (int i = 1; i <= k.lines; ++i) {
+            const QString shown = comparableText(mark(i));
+            EXPECT_EQ(pdf.text().count(shown), 1) << "line " << i;
+            while (page < k.pages && !pdf.text(page).contains(shown))
+                ++page;
+            EXPECT_TRUE(pdf.text(page).contains(shown)) << "line " << i << " out of order";
+        }
+        EXPECT_EQ(pdf.text().count(comparableText(QStringLiteral("سليمة وغير مفتوحة"))), k.lines);
+        for (int p = 1; p <= k.pages; ++p) {
+            EXPECT_EQ(pdf.text(p).count(comparableText(footer)), 1) << "page " << p;
+            pdf.renderPng(QStringLiteral(QUORVANE_SCREENSHOT_DIR),
+                          QStringLiteral("invoice_pdf_notes_%1_page_%2").arg(k.lines).arg(p), 110, p);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 set(QUORVANE_PDF_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/contact_statement_pdf_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/daily_summary_pdf_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/document_decimals_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/invoice_pdf_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payslips_pdf_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_delivery_test.cpp

@@ -15,6 +15,7 @@
 #include <QSizeF>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tamvoria::test {
@@ -150,6 +151,23 @@ inline int countText(const PdfDisplayList& document, const QString& text) {
         for (const PdfTextItem& t : textsOf(page))
             n += t.text == text ? 1 : 0;
     return n;
+}
+
+// The texts of the table row holding `anchor` on the page, from the right
+// (a right-to-left page's first cell first); empty when the anchor is not there.
+inline QStringList rowTexts(const PdfPage& page, const QString& anchor) {
+    const auto found = findText(page, anchor);
+    if (!found)
+        return {};
+    std::vector<PdfTextItem> row;
+    for (const PdfTextItem& t : textsOf(page))
+        if (qAbs(t.rect.center().y() - found->rect.center().y()) < 1)
+            row.push_back(t);
+    std::sort(row.begin(), row.end(), [](auto& a, auto& b) { return a.rect.right() > b.rect.right(); });
+    QStringList cells;
+    for (const PdfTextItem& t : row)
+        cells << t.text;
+    return cells;
 }
 
 // On every page, the table's header row stands exactly where rows of the

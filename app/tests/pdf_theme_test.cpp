@@ -17,8 +17,8 @@ TEST(PdfThemeTest, NumbersAndAmounts) {
     for (const Case& c : {Case{2.0, 2, "2"}, Case{1234.5, 2, "1234.5"}, Case{-0.001, 2, "0"},
                           Case{1.25, 4, "1.25"}, Case{1.23456, 4, "1.2346"}, Case{10.5, 2, "10.5"}})
         EXPECT_EQ(pdfDisplayNumber(c.value, c.precision), QString::fromLatin1(c.shown)) << c.value;
-    EXPECT_EQ(pdfDisplayCurrency(QStringLiteral("SDG"), 1500), QStringLiteral("1500 SDG"));
-    EXPECT_EQ(pdfDisplayCurrency(QString(), 12.5), QStringLiteral("12.5")) << "no trailing space";
+    EXPECT_EQ(pdfDisplayCurrency(QStringLiteral("SDG"), 1500, 2), QStringLiteral("1500 SDG"));
+    EXPECT_EQ(pdfDisplayCurrency(QString(), 12.5, 2), QStringLiteral("12.5")) << "no trailing space";
 }
 
 // A printed date reads as the screens write it, in the digits of the amounts

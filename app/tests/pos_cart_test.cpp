@@ -296,6 +296,40 @@ TEST(PosSaleNotes, OneLinePerFact) {
     EXPECT_EQ(posPaymentMethodLabel(QStringLiteral("mobile")), QStringLiteral("mobile"));
 }
 
+// The cash handed over and back is written once, at the currency's decimals:
+// a dinar's fils are kept, a pound's two decimals as always.
+TEST(PosSaleNotes, CashAtTheCurrencysDecimals) {
+    struct Case {
+        double price, received;
+        int decimals;
+        const char* notes;
+    };
+    const Case cases[] = {
+        {12.5, 12.505, 3, "المبلغ المستلم: 12.505\nالباقي: 0.005\n"},
+        {0.15, 0.155, 3, "المبلغ المستلم: 0.155\nالباقي: 0.005\n"},
+        {1.125, 2, 3, "المبلغ المستلم: 2.000\nالباقي: 0.875\n"},
+        {1.125, 1.125, 3, "المبلغ المستلم: 1.125\n"},
+        {12.5, 12.75, 2, "المبلغ المستلم: 12.75\nالباقي: 0.25\n"},
+    };
+    for (const Case& c : cases) {
+        const PosCartState cash(PosCartFields{.items = {line(goods(QStringLiteral("p"), c.price), 1)},
+                                              .amountReceived = c.received,
+                                              .currencyDecimals = c.decimals});
+        EXPECT_EQ(buildSaleNotes(cash, c.decimals),
+                  QStringLiteral("بيع من نقطة البيع\nطريقة الدفع: نقداً\n") + QString::fromUtf8(c.notes))
+            << c.received << " on " << c.price;
+    }
+    // The insurer's share of a dinar sale keeps its fils too.
+    const PosCartState insured(PosCartFields{.items = {line(goods("q", 1.125), 1)},
+                                             .insurerContactId = QStringLiteral("ins-1"),
+                                             .insuranceCoveragePercent = 50,
+                                             .paymentMethod = pos_payment::card,
+                                             .currencyDecimals = 3});
+    const QString notes = buildSaleNotes(insured, 3);
+    EXPECT_TRUE(notes.contains(QStringLiteral("مبلغ التغطية: 0.563\nمساهمة المريض: 0.562\n")))
+        << notes.toStdString();
+}
+
 // ---- operations -----------------------------------------------------------------
 
 class PosCartOperations : public ::testing::Test {

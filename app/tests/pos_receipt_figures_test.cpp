@@ -54,7 +54,7 @@ class PosReceiptFigures : public PosTest {
                 << item.description.toStdString();
         }
         for (double figure : {p.input.subtotal, p.input.total})
-            EXPECT_TRUE(p.text.contains(comparableText(pdfDisplayCurrency(QStringLiteral("SDG"), figure))))
+            EXPECT_TRUE(p.text.contains(comparableText(pdfDisplayCurrency(QStringLiteral("SDG"), figure, 2))))
                 << figure;
     }
 };
@@ -87,6 +87,38 @@ TEST_F(PosReceiptFigures, ACashSaleWithALineAndACartDiscountAddsUpAsPrinted) {
     // Neither the spread discount in a line nor an insurer on an uninsured sale.
     EXPECT_FALSE(p.text.contains(QStringLiteral("2967")));
     EXPECT_FALSE(p.text.contains(comparableText(QStringLiteral("شركة التأمين"))));
+}
+
+// A dinar sale as the till makes it: the receipt prints every fil of its
+// lines, tax, total and cash, and the note stored with the sale the cash to
+// the fil; the printed lines and tax add up to the printed total.
+TEST_F(PosReceiptFigures, ADinarSalePrintsItsFilsAndAddsUp) {
+    companyIn(QStringLiteral("KWD"));
+    cart().setCurrencyDecimals(3); // as the counter does for the company currency
+    cart().addProduct(stocked(QStringLiteral("Water"), 0.125));
+    cart().updateQuantity(cart().state().items()[0].key(), 3);
+    cart().addProduct(stocked(QStringLiteral("Rice"), 12.5, 100, 0, 5));
+    cart().addProduct(stocked(QStringLiteral("Soap"), 1.25));
+    cart().setAmountReceived(15);
+    const Printed p = receiptOf(sell());
+
+    EXPECT_EQ(p.invoice.currency, QStringLiteral("KWD"));
+    EXPECT_NEAR(p.invoice.totalAmount, 14.75, 1e-9);
+    EXPECT_TRUE(p.invoice.notes.value_or(QString()).contains(
+        QStringLiteral("المبلغ المستلم: 15.000\nالباقي: 0.250\n")))
+        << p.invoice.notes.value_or(QString()).toStdString();
+    for (const QString& figure :
+         {QStringLiteral("3 حبة x 0.125"), QStringLiteral("0.375"), QStringLiteral("12.500"),
+          QStringLiteral("1.250"), QStringLiteral("14.125 KWD"), QStringLiteral("0.625 KWD"),
+          QStringLiteral("14.750 KWD"), QStringLiteral("15.000 KWD"), QStringLiteral("0.250 KWD")})
+        EXPECT_TRUE(p.text.contains(comparableText(figure))) << figure.toStdString() << "\n"
+                                                             << p.text.toStdString();
+    for (const QString& gone : {QStringLiteral("0.38"), QStringLiteral("14.13"), QStringLiteral("0.63")})
+        EXPECT_FALSE(p.text.contains(comparableText(gone))) << gone.toStdString();
+    // 0.375 + 12.500 + 1.250 = 14.125; with 0.625 of tax, 14.750.
+    EXPECT_NEAR(p.input.items[0].lineTotal + p.input.items[1].lineTotal + p.input.items[2].lineTotal,
+                p.input.subtotal, 1e-9);
+    EXPECT_NEAR(p.input.subtotal + p.input.tax - p.input.discount, p.input.total, 1e-9);
 }
 
 TEST_F(PosReceiptFigures, APharmacySaleByTheStripPrintsTheStrip) {

@@ -154,19 +154,19 @@ TEST_F(SharingServiceTest, TheDebtReminderLineForLine) {
 }
 
 TEST_F(SharingServiceTest, TheDailySummaryLineForLine) {
-    EXPECT_EQ(SharingService::_formatDailySummaryMessage(QStringLiteral("ج.س"), QDate(2025, 3, 1), 100,
+    EXPECT_EQ(SharingService::_formatDailySummaryMessage(QStringLiteral("ج.س"), 2, QDate(2025, 3, 1), 100,
                                                          250.75, 0, 0),
               lines({kHeavy, QStringLiteral("📊 *الكشف اليومي*"), QStringLiteral("📅 2025/03/01"), kHeavy,
                      QString(), QStringLiteral("💵 *الإيرادات والمصروفات:*"),
                      QStringLiteral("   📈 الإيرادات: 100 ج.س"), QStringLiteral("   📉 المصروفات: 250.75 ج.س"),
                      QStringLiteral("   ❌ الصافي: -150.75 ج.س"), QString(), kHeavy, kFooter}));
-    EXPECT_EQ(
-        SharingService::_formatDailySummaryMessage(QStringLiteral("SDG"), QDate(2025, 3, 1), 500, 500, 75, 0),
-        lines({kHeavy, QStringLiteral("📊 *الكشف اليومي*"), QStringLiteral("📅 2025/03/01"), kHeavy, QString(),
-               QStringLiteral("💵 *الإيرادات والمصروفات:*"), QStringLiteral("   📈 الإيرادات: 500 SDG"),
-               QStringLiteral("   📉 المصروفات: 500 SDG"), QStringLiteral("   ✅ الصافي: 0 SDG"), QString(),
-               QStringLiteral("💳 *حركة النقدية:*"), QStringLiteral("   📥 محصّل: 75 SDG"), QString(), kHeavy,
-               kFooter}));
+    EXPECT_EQ(SharingService::_formatDailySummaryMessage(QStringLiteral("SDG"), 2, QDate(2025, 3, 1), 500,
+                                                         500, 75, 0),
+              lines({kHeavy, QStringLiteral("📊 *الكشف اليومي*"), QStringLiteral("📅 2025/03/01"), kHeavy,
+                     QString(), QStringLiteral("💵 *الإيرادات والمصروفات:*"),
+                     QStringLiteral("   📈 الإيرادات: 500 SDG"), QStringLiteral("   📉 المصروفات: 500 SDG"),
+                     QStringLiteral("   ✅ الصافي: 0 SDG"), QString(), QStringLiteral("💳 *حركة النقدية:*"),
+                     QStringLiteral("   📥 محصّل: 75 SDG"), QString(), kHeavy, kFooter}));
 }
 
 TEST_F(SharingServiceTest, PhoneNumbersForTheClickToChatLink) {
@@ -214,10 +214,10 @@ TEST_F(SharingServiceTest, LinksCarryTheEncodedTextAndFallBackToSharing) {
 
     // A link the system cannot open hands the same text to the share route.
     platform.canOpen = false;
-    SharingService::shareDailySummaryViaWhatsApp(QStringLiteral("SDG"), QDate(2025, 3, 1), 10, 0, 5, 20);
+    SharingService::shareDailySummaryViaWhatsApp(QStringLiteral("SDG"), 2, QDate(2025, 3, 1), 10, 0, 5, 20);
     ASSERT_EQ(platform.shared.size(), 1u);
     EXPECT_EQ(platform.shared[0].first, SharingService::_formatDailySummaryMessage(
-                                            QStringLiteral("SDG"), QDate(2025, 3, 1), 20, 5, 10, 0));
+                                            QStringLiteral("SDG"), 2, QDate(2025, 3, 1), 20, 5, 10, 0));
     EXPECT_FALSE(platform.shared[0].second);
     EXPECT_TRUE(platform.opened.back().toEncoded().startsWith("whatsapp://send?text="));
 

@@ -248,10 +248,10 @@ std::vector<Parts> xlsxSeeds(const QTemporaryDir& dir) {
     StockCard card;
     card.openingQuantity = 3;
     const std::vector<QByteArray> books = {
-        ExcelService::generateAccountStatementExcel(QStringLiteral("T"), QStringLiteral("متجر"), ledger),
+        ExcelService::generateAccountStatementExcel(QStringLiteral("T"), QStringLiteral("متجر"), ledger, 2),
         ExcelService::generateStockCardExcel(
             card, [](const StockCardLine&) { return QStringLiteral("بيع"); }, QStringLiteral("P1"),
-            QStringLiteral("قلم")),
+            QStringLiteral("قلم"), 2),
         SpreadsheetImportService::templateWorkbook(SpreadsheetImportTarget::products()),
         SpreadsheetImportService::templateWorkbook(SpreadsheetImportTarget::openingBalances()),
     };

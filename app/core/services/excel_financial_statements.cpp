@@ -32,19 +32,19 @@ void headers(XlsxSheetWriter& sheet, const QStringList& texts, quint32 fill) {
 // total; returns the row after the total.
 int section(XlsxSheetWriter& sheet, int row, const QString& heading,
             const std::vector<IncomeStatementEntry>& entries,
-            const std::optional<std::pair<QString, double>>& total) {
+            const std::optional<std::pair<QString, double>>& total, int decimals) {
     const XlsxCellStyle sectionStyle = ExcelService::sectionStyle();
     const XlsxCellStyle totalStyle = ExcelService::totalStyle();
     sheet.text(row++, 0, heading, &sectionStyle);
     for (const IncomeStatementEntry& e : entries) {
         sheet.text(row, 0, e.nameAr);
-        sheet.number(row, 1, e.amount);
+        sheet.amount(row, 1, e.amount, decimals);
         sheet.text(row, 2, e.name);
         ++row;
     }
     if (total) {
         sheet.text(row, 0, total->first, &totalStyle);
-        sheet.number(row, 1, total->second, &totalStyle);
+        sheet.amount(row, 1, total->second, decimals, &totalStyle);
         ++row;
     }
     return row;
@@ -60,7 +60,7 @@ void widths(XlsxSheetWriter& sheet, std::initializer_list<double> list) {
 
 QByteArray ExcelService::generateTrialBalanceExcel(const QString& companyName,
                                                    const std::optional<QString>& companyNameAr,
-                                                   const TrialBalance& trialBalance) {
+                                                   const TrialBalance& trialBalance, int decimals) {
     using namespace excel_statements_detail;
     XlsxWorkbookWriter book;
     XlsxSheetWriter sheet = book.addSheet(QStringLiteral("ميزان المراجعة"));
@@ -75,16 +75,16 @@ QByteArray ExcelService::generateTrialBalanceExcel(const QString& companyName,
         sheet.text(row, 0, e.accountCode);
         sheet.text(row, 1, e.accountNameAr);
         sheet.text(row, 2, e.accountName);
-        sheet.number(row, 3, e.debit);
-        sheet.number(row, 4, e.credit);
+        sheet.amount(row, 3, e.debit, decimals);
+        sheet.amount(row, 4, e.credit, decimals);
         ++row;
     }
     const XlsxCellStyle total = totalStyle();
     sheet.text(row, 0, QStringLiteral("الإجمالي"), &total);
     sheet.text(row, 1, QString(), &total);
     sheet.text(row, 2, QString(), &total);
-    sheet.number(row, 3, trialBalance.totalDebit, &total);
-    sheet.number(row, 4, trialBalance.totalCredit, &total);
+    sheet.amount(row, 3, trialBalance.totalDebit, decimals, &total);
+    sheet.amount(row, 4, trialBalance.totalCredit, decimals, &total);
     widths(sheet, {15, 30, 30, 15, 15});
     return book.finish();
 }
@@ -92,7 +92,7 @@ QByteArray ExcelService::generateTrialBalanceExcel(const QString& companyName,
 QByteArray ExcelService::generateIncomeStatementExcel(
     const QString& companyName, const std::optional<QString>& companyNameAr,
     const AccountingEquation& equation, const std::vector<IncomeStatementEntry>& expenses, const QDate& from,
-    const std::vector<IncomeStatementEntry>& revenues, const QDate& to) {
+    const std::vector<IncomeStatementEntry>& revenues, const QDate& to, int decimals) {
     using namespace excel_statements_detail;
     XlsxWorkbookWriter book;
     XlsxSheetWriter sheet = book.addSheet(QStringLiteral("قائمة الدخل"));
@@ -101,13 +101,13 @@ QByteArray ExcelService::generateIncomeStatementExcel(
     headers(sheet, {QStringLiteral("البيان"), QStringLiteral("المبلغ"), QStringLiteral("Amount")},
             greenLight);
     int row = section(sheet, 5, QStringLiteral("الإيرادات - Revenue"), revenues,
-                      std::pair(QStringLiteral("إجمالي الإيرادات"), equation.totalRevenue));
+                      std::pair(QStringLiteral("إجمالي الإيرادات"), equation.totalRevenue), decimals);
     row = section(sheet, row + 1, QStringLiteral("المصروفات - Expenses"), expenses,
-                  std::pair(QStringLiteral("إجمالي المصروفات"), equation.totalExpenses));
+                  std::pair(QStringLiteral("إجمالي المصروفات"), equation.totalExpenses), decimals);
     const bool profit = equation.netIncome >= 0;
     const XlsxCellStyle net = boldFill(profit ? greenMedium : redLight);
     sheet.text(row + 1, 0, profit ? QStringLiteral("صافي الربح") : QStringLiteral("صافي الخسارة"), &net);
-    sheet.number(row + 1, 1, std::fabs(equation.netIncome), &net);
+    sheet.amount(row + 1, 1, std::fabs(equation.netIncome), decimals, &net);
     widths(sheet, {35, 20, 25});
     return book.finish();
 }
@@ -115,7 +115,8 @@ QByteArray ExcelService::generateIncomeStatementExcel(
 QByteArray ExcelService::generateBalanceSheetExcel(
     const QDate& asOfDate, const std::vector<BalanceSheetEntry>& assets, const QString& companyName,
     const std::optional<QString>& companyNameAr, const AccountingEquation& equation,
-    const std::vector<BalanceSheetEntry>& equity, const std::vector<BalanceSheetEntry>& liabilities) {
+    const std::vector<BalanceSheetEntry>& equity, const std::vector<BalanceSheetEntry>& liabilities,
+    int decimals) {
     using namespace excel_statements_detail;
     XlsxWorkbookWriter book;
     XlsxSheetWriter sheet = book.addSheet(QStringLiteral("الميزانية العمومية"));
@@ -123,22 +124,24 @@ QByteArray ExcelService::generateBalanceSheetExcel(
            QStringLiteral("كما في: ") + workbookDate(asOfDate));
     headers(sheet, {QStringLiteral("البيان"), QStringLiteral("المبلغ"), QStringLiteral("Amount")}, blueLight);
     int row = section(sheet, 5, QStringLiteral("الأصول - Assets"), assets,
-                      std::pair(QStringLiteral("إجمالي الأصول"), equation.totalAssets));
-    row = section(sheet, row + 1, QStringLiteral("الخصوم / الالتزامات - Liabilities"), liabilities,
-                  std::pair(QStringLiteral("إجمالي الخصوم / الالتزامات"), equation.totalLiabilities));
-    row = section(sheet, row + 1, QStringLiteral("حقوق الملكية - Equity"), equity, std::nullopt);
+                      std::pair(QStringLiteral("إجمالي الأصول"), equation.totalAssets), decimals);
+    row =
+        section(sheet, row + 1, QStringLiteral("الخصوم / الالتزامات - Liabilities"), liabilities,
+                std::pair(QStringLiteral("إجمالي الخصوم / الالتزامات"), equation.totalLiabilities), decimals);
+    row = section(sheet, row + 1, QStringLiteral("حقوق الملكية - Equity"), equity, std::nullopt, decimals);
 
     const bool profit = equation.netIncome >= 0;
     sheet.text(row, 0, profit ? QStringLiteral("صافي الربح للفترة") : QStringLiteral("صافي الخسارة للفترة"));
-    sheet.number(row, 1, equation.netIncome);
+    sheet.amount(row, 1, equation.netIncome, decimals);
     ++row;
     const XlsxCellStyle total = totalStyle();
     sheet.text(row, 0, QStringLiteral("إجمالي حقوق الملكية"), &total);
-    sheet.number(row, 1, equation.totalEquity + equation.netIncome, &total);
+    sheet.amount(row, 1, equation.totalEquity + equation.netIncome, decimals, &total);
     row += 2;
     const XlsxCellStyle grand = boldFill(blueMedium);
     sheet.text(row, 0, QStringLiteral("إجمالي الالتزامات وحقوق الملكية"), &grand);
-    sheet.number(row, 1, equation.totalLiabilities + equation.totalEquity + equation.netIncome, &grand);
+    sheet.amount(row, 1, equation.totalLiabilities + equation.totalEquity + equation.netIncome, decimals,
+                 &grand);
     widths(sheet, {35, 20, 25});
     return book.finish();
 }

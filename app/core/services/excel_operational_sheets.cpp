@@ -16,11 +16,13 @@ void headerRow(XlsxSheetWriter& sheet, int row, const QStringList& texts) {
         sheet.text(row, c, texts[c], &style);
 }
 
-void payrollRow(XlsxSheetWriter& sheet, int row, const PayrollSheetRow& values, const XlsxCellStyle* style) {
+// Its decimal values are amounts; its whole numbers counts.
+void payrollRow(XlsxSheetWriter& sheet, int row, const PayrollSheetRow& values, int decimals,
+                const XlsxCellStyle* style) {
     for (int c = 0; c < static_cast<int>(values.size()); ++c) {
         const PayrollSheetValue& v = values[static_cast<size_t>(c)];
         if (const auto* d = std::get_if<double>(&v))
-            sheet.number(row, c, *d, style);
+            sheet.amount(row, c, *d, decimals, style);
         else if (const auto* n = std::get_if<qint64>(&v))
             sheet.number(row, c, static_cast<double>(*n), style);
         else if (const auto* t = std::get_if<QString>(&v))
@@ -33,7 +35,8 @@ void payrollRow(XlsxSheetWriter& sheet, int row, const PayrollSheetRow& values, 
 } // namespace excel_lists_detail
 
 QByteArray ExcelService::generatePayrollExcel(const QString& period, const std::vector<PayrollSheetRow>& rows,
-                                              const QString& runNumber, const PayrollSheetRow& totals) {
+                                              const QString& runNumber, const PayrollSheetRow& totals,
+                                              int decimals) {
     using namespace excel_lists_detail;
     XlsxWorkbookWriter book;
     XlsxSheetWriter sheet = book.addSheet(QStringLiteral("كشف الرواتب"));
@@ -46,9 +49,9 @@ QByteArray ExcelService::generatePayrollExcel(const QString& period, const std::
                QStringLiteral("الإجمالي"), QStringLiteral("الصافي"), QStringLiteral("طريقة الصرف")});
     int row = 3;
     for (const PayrollSheetRow& values : rows)
-        payrollRow(sheet, row++, values, nullptr);
+        payrollRow(sheet, row++, values, decimals, nullptr);
     const XlsxCellStyle total = boldFill(grayLight);
-    payrollRow(sheet, row, totals, &total);
+    payrollRow(sheet, row, totals, decimals, &total);
     return book.finish();
 }
 
@@ -86,7 +89,7 @@ QByteArray ExcelService::generateStockCountExcel(const QString& countNumber, con
 QByteArray ExcelService::generateStockCardExcel(const StockCard& card,
                                                 const std::function<QString(const StockCardLine&)>& describe,
                                                 const std::optional<QString>& productCode,
-                                                const QString& productName) {
+                                                const QString& productName, int decimals) {
     using namespace excel_lists_detail;
     XlsxWorkbookWriter book;
     XlsxSheetWriter sheet = book.addSheet(QStringLiteral("كرت الصنف"));
@@ -110,8 +113,8 @@ QByteArray ExcelService::generateStockCardExcel(const StockCard& card,
     for (int c = 2; c < 6; ++c)
         sheet.text(4, c, QString());
     sheet.number(4, 6, card.openingQuantity);
-    sheet.number(4, 7, card.openingAverageCost);
-    sheet.number(4, 8, card.openingValue());
+    sheet.amount(4, 7, card.openingAverageCost, decimals);
+    sheet.amount(4, 8, card.openingValue(), decimals);
 
     int row = 5;
     for (const StockCardLine& line : card.lines) {
@@ -120,10 +123,10 @@ QByteArray ExcelService::generateStockCardExcel(const StockCard& card,
         sheet.text(row, 2, line.reference.value_or(QString()));
         sheet.number(row, 3, line.quantityIn);
         sheet.number(row, 4, line.quantityOut);
-        sheet.number(row, 5, line.unitCost);
+        sheet.amount(row, 5, line.unitCost, decimals);
         sheet.number(row, 6, line.balanceAfter);
-        sheet.number(row, 7, line.averageCostAfter);
-        sheet.number(row, 8, round3(line.balanceAfter * line.averageCostAfter));
+        sheet.amount(row, 7, line.averageCostAfter, decimals);
+        sheet.amount(row, 8, round3(line.balanceAfter * line.averageCostAfter), decimals);
         ++row;
     }
     const XlsxCellStyle total = boldFill(grayLight);
@@ -134,8 +137,8 @@ QByteArray ExcelService::generateStockCardExcel(const StockCard& card,
     sheet.number(row, 4, card.totalOut(), &total);
     sheet.text(row, 5, QString(), &total);
     sheet.number(row, 6, card.closingQuantity(), &total);
-    sheet.number(row, 7, card.closingAverageCost(), &total);
-    sheet.number(row, 8, card.closingValue(), &total);
+    sheet.amount(row, 7, card.closingAverageCost(), decimals, &total);
+    sheet.amount(row, 8, card.closingValue(), decimals, &total);
     return book.finish();
 }
 

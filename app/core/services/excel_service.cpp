@@ -111,7 +111,8 @@ namespace excel_service_detail {
 
 // The statement's sheet, row after row: each goes to disk as it is written.
 void writeAccountStatement(XlsxWorkbookWriter& book, const QString& companyName,
-                           const std::optional<QString>& companyNameAr, const AccountLedger& ledger) {
+                           const std::optional<QString>& companyNameAr, const AccountLedger& ledger,
+                           int decimals) {
     using S = ExcelService;
     XlsxSheetWriter sheet = book.addSheet(QStringLiteral("كشف حساب"));
     const XlsxCellStyle title = S::titleStyle();
@@ -138,7 +139,7 @@ void writeAccountStatement(XlsxWorkbookWriter& book, const QString& companyName,
                    ? QStringLiteral("الرصيد الافتتاحي في ") + S::workbookDate(ledger.fromDate->date())
                    : QStringLiteral("الرصيد الافتتاحي"),
                &section);
-    sheet.number(5, 5, ledger.openingBalance, &section);
+    sheet.amount(5, 5, ledger.openingBalance, decimals, &section);
 
     int row = 6;
     // The rows come in date order: a day's text is made once.
@@ -154,18 +155,18 @@ void writeAccountStatement(XlsxWorkbookWriter& book, const QString& companyName,
         const LedgerText reference = entry.reference.size > 0 ? entry.reference : entry.transactionNumber;
         sheet.utf8Text(row, 2, ledger.utf8(reference), reference.size);
         if (entry.debit > 0)
-            sheet.number(row, 3, entry.debit);
+            sheet.amount(row, 3, entry.debit, decimals);
         else
             sheet.text(row, 3, QString());
         if (entry.credit > 0)
-            sheet.number(row, 4, entry.credit);
+            sheet.amount(row, 4, entry.credit, decimals);
         else
             sheet.text(row, 4, QString());
-        sheet.number(row, 5, entry.runningBalance);
+        sheet.amount(row, 5, entry.runningBalance, decimals);
         ++row;
     }
     sheet.text(row, 0, QStringLiteral("الرصيد الختامي"), &total);
-    sheet.number(row, 5, ledger.closingBalance, &total);
+    sheet.amount(row, 5, ledger.closingBalance, decimals, &total);
 
     const double widths[] = {15, 35, 15, 15, 15, 15};
     for (int c = 0; c < 6; ++c)
@@ -176,17 +177,17 @@ void writeAccountStatement(XlsxWorkbookWriter& book, const QString& companyName,
 
 QByteArray ExcelService::generateAccountStatementExcel(const QString& companyName,
                                                        const std::optional<QString>& companyNameAr,
-                                                       const AccountLedger& ledger) {
+                                                       const AccountLedger& ledger, int decimals) {
     XlsxWorkbookWriter book(XlsxRows::topToBottom);
-    excel_service_detail::writeAccountStatement(book, companyName, companyNameAr, ledger);
+    excel_service_detail::writeAccountStatement(book, companyName, companyNameAr, ledger, decimals);
     return book.finish();
 }
 
 XlsxEncodedWorkbook ExcelService::encodeAccountStatementExcel(const QString& companyName,
                                                               const std::optional<QString>& companyNameAr,
-                                                              AccountLedger ledger) {
+                                                              AccountLedger ledger, int decimals) {
     XlsxWorkbookWriter book(XlsxRows::topToBottom);
-    excel_service_detail::writeAccountStatement(book, companyName, companyNameAr, ledger);
+    excel_service_detail::writeAccountStatement(book, companyName, companyNameAr, ledger, decimals);
     ledger = {};
     return book.finishEncoded();
 }

@@ -76,36 +76,39 @@ class ExcelService {
     static QString documentsFolder();
 
     // ---- generators ----
+    // Amounts show at `decimals`, the company currency's (XlsxSheetWriter::amount).
     static QByteArray generateAccountStatementExcel(const QString& companyName,
                                                     const std::optional<QString>& companyNameAr,
-                                                    const AccountLedger& ledger);
+                                                    const AccountLedger& ledger, int decimals);
     // The same workbook, encoded into a file rather than held as bytes, the
     // ledger let go once its rows are written and before the encoding: a
     // year of a till's cash is 150,000 rows, and each of the three is
     // megabytes.
     static XlsxEncodedWorkbook encodeAccountStatementExcel(const QString& companyName,
                                                            const std::optional<QString>& companyNameAr,
-                                                           AccountLedger ledger);
+                                                           AccountLedger ledger, int decimals);
     static QByteArray generateTrialBalanceExcel(const QString& companyName,
                                                 const std::optional<QString>& companyNameAr,
-                                                const TrialBalance& trialBalance);
+                                                const TrialBalance& trialBalance, int decimals);
+    static QByteArray generateIncomeStatementExcel(
+        const QString& companyName, const std::optional<QString>& companyNameAr,
+        const AccountingEquation& equation, const std::vector<IncomeStatementEntry>& expenses,
+        const QDate& from, const std::vector<IncomeStatementEntry>& revenues, const QDate& to, int decimals);
     static QByteArray
-    generateIncomeStatementExcel(const QString& companyName, const std::optional<QString>& companyNameAr,
-                                 const AccountingEquation& equation,
-                                 const std::vector<IncomeStatementEntry>& expenses, const QDate& from,
-                                 const std::vector<IncomeStatementEntry>& revenues, const QDate& to);
-    static QByteArray generateBalanceSheetExcel(
-        const QDate& asOfDate, const std::vector<BalanceSheetEntry>& assets, const QString& companyName,
-        const std::optional<QString>& companyNameAr, const AccountingEquation& equation,
-        const std::vector<BalanceSheetEntry>& equity, const std::vector<BalanceSheetEntry>& liabilities);
+    generateBalanceSheetExcel(const QDate& asOfDate, const std::vector<BalanceSheetEntry>& assets,
+                              const QString& companyName, const std::optional<QString>& companyNameAr,
+                              const AccountingEquation& equation,
+                              const std::vector<BalanceSheetEntry>& equity,
+                              const std::vector<BalanceSheetEntry>& liabilities, int decimals);
     static QByteArray generatePayrollExcel(const QString& period, const std::vector<PayrollSheetRow>& rows,
-                                           const QString& runNumber, const PayrollSheetRow& totals);
+                                           const QString& runNumber, const PayrollSheetRow& totals,
+                                           int decimals);
     static QByteArray generateStockCountExcel(const QString& countNumber, const QDate& date,
                                               const std::vector<StockCountSheetLine>& lines);
     static QByteArray generateStockCardExcel(const StockCard& card,
                                              const std::function<QString(const StockCardLine&)>& describe,
                                              const std::optional<QString>& productCode,
-                                             const QString& productName);
+                                             const QString& productName, int decimals);
 
     // ---- cell styles the generators share ----
     static XlsxCellStyle titleStyle();

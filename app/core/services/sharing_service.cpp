@@ -5,6 +5,7 @@
 #include "core/platform/share_platform.h"
 #include "core/widgets/share_options_sheet.h"
 #include "decimal_utils/display_number.h"
+#include "decimal_utils/money_units.h"
 
 namespace tamvoria {
 
@@ -51,7 +52,10 @@ QString SharingService::_formatInvoiceMessage(const Invoice& invoice, const std:
     using namespace sharing_detail;
     const bool sales =
         invoice.invoiceType == QStringLiteral("sales") || invoice.invoiceType == QStringLiteral("sale");
-    const auto money = [&](double amount) { return formatDisplayCurrency(invoice.currency, amount); };
+    const int decimals = currencyDecimals(invoice.currency);
+    const auto money = [&](double amount) {
+        return formatDocumentCurrency(invoice.currency, amount, decimals);
+    };
     MessageLines m;
     m << kHeavyRule
       << QStringLiteral("📄 *فاتورة ") + (sales ? QStringLiteral("مبيعات") : QStringLiteral("مشتريات")) + u'*'
@@ -67,7 +71,8 @@ QString SharingService::_formatInvoiceMessage(const Invoice& invoice, const std:
     for (const InvoiceLine& line : lines)
         m << QStringLiteral("• ") + line.description
           << QStringLiteral("  ") + formatDisplayNumber(line.quantity, 4) + QStringLiteral(" × ") +
-                 formatDisplayNumber(line.unitPrice, 2) + QStringLiteral(" = ") + money(line.lineTotal);
+                 formatDocumentAmount(line.unitPrice, decimals) + QStringLiteral(" = ") +
+                 money(line.lineTotal);
     m << kLightRule;
     m.blank();
     m << QStringLiteral("💰 *الإجمالي:*");
@@ -90,7 +95,9 @@ QString SharingService::_formatDebtReminderMessage(const Debt& debt, const std::
                                                    const QDateTime& now) {
     using namespace sharing_detail;
     const bool receivable = debt.debtType == QStringLiteral("receivable");
-    const auto money = [&](double amount) { return formatDisplayCurrency(debt.currency, amount); };
+    const auto money = [&](double amount) {
+        return formatDocumentCurrency(debt.currency, amount, currencyDecimals(debt.currency));
+    };
     MessageLines m;
     m << kHeavyRule
       << (receivable ? QStringLiteral("📥") : QStringLiteral("📤")) + QStringLiteral(" *تذكير بالدين*")
@@ -117,11 +124,11 @@ QString SharingService::_formatDebtReminderMessage(const Debt& debt, const std::
     return m.withFooter();
 }
 
-QString SharingService::_formatDailySummaryMessage(const QString& currencyLabel, const QDate& day,
-                                                   double revenue, double expenses, double collected,
-                                                   double paid) {
+QString SharingService::_formatDailySummaryMessage(const QString& currencyLabel, int decimals,
+                                                   const QDate& day, double revenue, double expenses,
+                                                   double collected, double paid) {
     using namespace sharing_detail;
-    const auto money = [&](double amount) { return formatDisplayCurrency(currencyLabel, amount); };
+    const auto money = [&](double amount) { return formatDocumentCurrency(currencyLabel, amount, decimals); };
     const double net = revenue - expenses;
     MessageLines m;
     m << kHeavyRule << QStringLiteral("📊 *الكشف اليومي*") << QStringLiteral("📅 ") + dateText(day)
@@ -202,11 +209,12 @@ void SharingService::shareDebtReminderViaWhatsApp(const std::optional<Contact>& 
     _shareViaWhatsApp(_formatDebtReminderMessage(debt, contact), to);
 }
 
-void SharingService::shareDailySummaryViaWhatsApp(const QString& currencyLabel, const QDate& day,
-                                                  double collected, double paid, double expenses,
-                                                  double revenue) {
-    _shareViaWhatsApp(_formatDailySummaryMessage(currencyLabel, day, revenue, expenses, collected, paid),
-                      std::nullopt);
+void SharingService::shareDailySummaryViaWhatsApp(const QString& currencyLabel, int decimals,
+                                                  const QDate& day, double collected, double paid,
+                                                  double expenses, double revenue) {
+    _shareViaWhatsApp(
+        _formatDailySummaryMessage(currencyLabel, decimals, day, revenue, expenses, collected, paid),
+        std::nullopt);
 }
 
 void SharingService::showShareOptions(QWidget* parent, std::function<void()> onOtherApp,

@@ -34,8 +34,9 @@ class SharingService {
                                          const std::optional<Contact>& contact);
     static QString _formatDebtReminderMessage(const Debt& debt, const std::optional<Contact>& contact,
                                               const QDateTime& now = QDateTime::currentDateTime());
-    static QString _formatDailySummaryMessage(const QString& currencyLabel, const QDate& day, double revenue,
-                                              double expenses, double collected, double paid);
+    // Amounts at `decimals`, the currency's.
+    static QString _formatDailySummaryMessage(const QString& currencyLabel, int decimals, const QDate& day,
+                                              double revenue, double expenses, double collected, double paid);
 
     // ---- the link ----
     // The number for a click-to-chat link: Arabic-Indic digits read as ASCII,
@@ -60,8 +61,8 @@ class SharingService {
     // Without a phone the contact's own is used.
     static void shareDebtReminderViaWhatsApp(const std::optional<Contact>& contact, const Debt& debt,
                                              const std::optional<QString>& phone);
-    static void shareDailySummaryViaWhatsApp(const QString& currencyLabel, const QDate& day, double collected,
-                                             double paid, double expenses, double revenue);
+    static void shareDailySummaryViaWhatsApp(const QString& currencyLabel, int decimals, const QDate& day,
+                                             double collected, double paid, double expenses, double revenue);
     static void shareInvoiceParts(const Invoice& invoice, const std::vector<InvoiceLine>& lines,
                                   const std::optional<Contact>& contact);
     // The choice between WhatsApp and another application; dismissing it runs

@@ -5,6 +5,7 @@
 #include "core/services/xlsx_workbook_writer.h"
 
 #include "database/database_errors.h"
+#include "decimal_utils/display_number.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -109,6 +110,11 @@ lxw_format* XlsxWorkbookWriter::_format(const XlsxCellStyle* style) {
         format_set_pattern(slot, LXW_PATTERN_SOLID);
         format_set_bg_color(slot, static_cast<lxw_color_t>(*style->fill));
     }
+    if (style->decimals >= 0) {
+        const QByteArray pattern =
+            style->decimals > 0 ? "0." + QByteArray(style->decimals, '0') : QByteArray("0");
+        format_set_num_format(slot, pattern.constData());
+    }
     return slot;
 }
 
@@ -149,6 +155,14 @@ void XlsxSheetWriter::number(int row, int column, double value, const XlsxCellSt
                                                      static_cast<lxw_col_t>(column), value,
                                                      _book._format(style)),
                               "number cell");
+}
+
+void XlsxSheetWriter::amount(int row, int column, double value, int decimals, const XlsxCellStyle* style) {
+    if (!documentsShowEveryDecimal(decimals))
+        return number(row, column, value, style);
+    XlsxCellStyle shown = style ? *style : XlsxCellStyle{};
+    shown.decimals = decimals;
+    number(row, column, value, &shown);
 }
 
 void XlsxSheetWriter::mergedText(int firstRow, int firstColumn, int lastRow, int lastColumn,

@@ -27,8 +27,9 @@ struct XlsxCellStyle {
     bool centred = false;
     double fontSize = 0;         // 0: the default size
     std::optional<quint32> fill; // 0xRRGGBB, a solid fill
+    int decimals = -1;           // numbers shown with exactly this many decimals; as stored when negative
 
-    auto key() const { return std::tuple(bold, italic, centred, fontSize, fill); }
+    auto key() const { return std::tuple(bold, italic, centred, fontSize, fill, decimals); }
 };
 
 class XlsxWorkbookWriter;
@@ -60,6 +61,10 @@ class XlsxSheetWriter {
     // (rows read as UTF-8 are not turned into strings and back for each cell).
     void utf8Text(int row, int column, const char* utf8, qsizetype bytes, const XlsxCellStyle* style = nullptr);
     void number(int row, int column, double value, const XlsxCellStyle* style = nullptr);
+    // An amount of a currency of `decimals` as the documents print it: a
+    // currency of more than two decimals shows every one ("12.500"); a
+    // two-decimal currency's amount is a number cell as number() writes it.
+    void amount(int row, int column, double value, int decimals, const XlsxCellStyle* style = nullptr);
     // A merged range showing one text.
     void mergedText(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString& value,
                     const XlsxCellStyle* style = nullptr);

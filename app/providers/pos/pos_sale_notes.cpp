@@ -24,17 +24,19 @@ QString buildSaleNotes(const PosCartState& cart, int currencyDecimals) {
     line(QStringLiteral("بيع من نقطة البيع"));
     line(QStringLiteral("طريقة الدفع: ") + posPaymentMethodLabel(cart.paymentMethod()));
     if (cart.amountReceived() > 0.0 && cart.paymentMethod() == pos_payment::cash) {
-        line(QStringLiteral("المبلغ المستلم: ") + formatFixedNumber(cart.amountReceived(), 2));
+        line(QStringLiteral("المبلغ المستلم: ") + formatFixedNumber(cart.amountReceived(), currencyDecimals));
         if (const double change = cart.change(currencyDecimals); change > 0.0)
-            line(QStringLiteral("الباقي: ") + formatFixedNumber(change, 2));
+            line(QStringLiteral("الباقي: ") + formatFixedNumber(change, currencyDecimals));
     }
     if (cart.globalDiscountAmount() > 0.0)
         line(QStringLiteral("خصم على الفاتورة: ") + doubleToText(cart.globalDiscountAmount()));
     if (cart.insuranceCounts()) {
         line(QStringLiteral("تأمين: ") + cart.insurerName().value_or(*cart.insurerContactId()));
         line(QStringLiteral("نسبة التغطية: ") + formatFixedNumber(cart.insuranceCoveragePercent(), 2) + u'%');
-        line(QStringLiteral("مبلغ التغطية: ") + formatFixedNumber(cart.insuranceCoverageAmount(), 2));
-        line(QStringLiteral("مساهمة المريض: ") + formatFixedNumber(cart.patientCopayAmount(), 2));
+        line(QStringLiteral("مبلغ التغطية: ") +
+             formatFixedNumber(cart.insuranceCoverageAmount(), currencyDecimals));
+        line(QStringLiteral("مساهمة المريض: ") +
+             formatFixedNumber(cart.patientCopayAmount(), currencyDecimals));
         if (cart.claimReference() && !cart.claimReference()->isEmpty())
             line(QStringLiteral("مرجع المطالبة: ") + *cart.claimReference());
     }

@@ -10,8 +10,9 @@ namespace tamvoria {
 // "نقداً", "بطاقة", "بنكك", "آجل"; any other code as it is.
 QString posPaymentMethodLabel(const QString& code);
 
-// One line per fact, each ended by a line break. The change is worked out
-// against the amount due at the currency's decimals, as the checkout shows it.
+// One line per fact, each ended by a line break. The cash handed over and
+// back and the insurance split are written at the currency's decimals, the
+// change worked out against the amount due at them, as the checkout shows it.
 QString buildSaleNotes(const PosCartState& cart, int currencyDecimals);
 
 } // namespace tamvoria

@@ -350,9 +350,15 @@ TEST_F(DebtsScreenTest, TheReportReadsItsOwnTypeEvenWhenItsTabWasNeverOpened) {
     EXPECT_TRUE(pdf.hasText(QStringLiteral("بكري")));
 
     // A type without debts still gives a document, with total 0.
-    const DebtsReportPdfInput empty = debtsReportInput({}, QStringLiteral("receivable"), QStringLiteral("ج.س"));
+    const DebtsReportPdfInput empty =
+        debtsReportInput({}, QStringLiteral("receivable"), QStringLiteral("SDG"));
     EXPECT_TRUE(empty.debts.empty());
     EXPECT_EQ(empty.total, 0);
+    // The report is in the company currency: its symbol and its decimals.
+    EXPECT_EQ(std::pair(empty.currencySymbol, empty.decimals), std::pair(QStringLiteral("ج.س"), 2));
+    const DebtsReportPdfInput dinars =
+        debtsReportInput({}, QStringLiteral("receivable"), QStringLiteral("KWD"));
+    EXPECT_EQ(std::pair(dinars.currencySymbol, dinars.decimals), std::pair(QStringLiteral("د.ك"), 3));
 }
 
 TEST_F(DebtsScreenTest, ALongReportShowsItsProgressAndACancelLeavesNothingBehind) {

@@ -397,6 +397,11 @@ TEST_F(DailySummaryTest, ThePdfLeavesOutStockAndRatesAndTheMessageGoesOut) {
     EXPECT_EQ(input.debtsCollected, 200.0);
     data.debtsPaid = 0;
     EXPECT_FALSE(dailySummaryPdfInput(data, kDay).debtsPaid.has_value());
+    // The document keeps the company currency's decimals: a dinar's fils, a pound's two.
+    EXPECT_EQ(input.decimals, 2);
+    DailySummaryData dinars = data;
+    dinars.currency = QStringLiteral("KWD");
+    EXPECT_EQ(dailySummaryPdfInput(dinars, kDay).decimals, 3);
     EXPECT_EQ(dailySummaryFileName(kDay), QStringLiteral(u"كشف_يومي_2025-03-10.pdf"));
 
     RecordingSharePlatform share;

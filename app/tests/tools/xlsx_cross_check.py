@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Reads a workbook with openpyxl, an independent xlsx reader, and prints what
 # the workbook tests compare as JSON: per sheet its name, direction, merged
-# ranges, column widths and every cell with its type, value and style.
+# ranges, column widths and every cell with its type, value, style and
+# number format.
 import json
 import sys
 
@@ -31,6 +32,7 @@ def main(path):
                     "size": cell.font.sz,
                     "fill": colour(cell.fill),
                     "centred": cell.alignment.horizontal == "center",
+                    "format": cell.number_format,
                 }
         sheets.append({
             "name": ws.title,

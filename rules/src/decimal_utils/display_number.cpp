@@ -132,10 +132,21 @@ QString formatGroupedNumber(double value, int maxDecimals, int minDecimals) {
 }
 
 QString formatDisplayCurrency(const QString& code, double amount) {
-    QString number = formatDisplayNumber(amount);
-    if (code.isEmpty())
-        return number;
-    return number + QLatin1Char(' ') + code;
+    return formatDocumentCurrency(code, amount, 2);
+}
+
+bool documentsShowEveryDecimal(int decimals) {
+    return decimals > 2;
+}
+
+QString formatDocumentAmount(double value, int decimals) {
+    return documentsShowEveryDecimal(decimals) ? formatFixedNumber(value, decimals)
+                                               : formatDisplayNumber(value, decimals);
+}
+
+QString formatDocumentCurrency(const QString& label, double amount, int decimals) {
+    const QString number = formatDocumentAmount(amount, decimals);
+    return label.isEmpty() ? number : number + QLatin1Char(' ') + label;
 }
 
 } // namespace tamvoria

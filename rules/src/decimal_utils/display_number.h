@@ -23,4 +23,14 @@ QString formatGroupedNumber(double value, int maxDecimals, int minDecimals = 0);
 // "250 SDG"; the number alone when the code is empty.
 QString formatDisplayCurrency(const QString& code, double amount);
 
+// An amount as the printed documents and the messages write it, at its
+// currency's decimals: a currency of two decimals (or fewer) as they always
+// have, trailing zeros dropped ("12.5", "0"); a currency of more decimals with
+// every one of them ("14.750", "0.000"), as its prices are written.
+QString formatDocumentAmount(double value, int decimals);
+// Whether documents write every decimal of a currency of `decimals` (more than two).
+bool documentsShowEveryDecimal(int decimals);
+// formatDocumentAmount, then " " and the label unless the label is empty.
+QString formatDocumentCurrency(const QString& label, double amount, int decimals);
+
 } // namespace tamvoria

@@ -7,6 +7,7 @@
 #include "core/services/pdf_service/pdf_shared_pieces.h"
 #include "core/services/pdf_service/pdf_table.h"
 #include "core/services/pdf_service/pdf_theme.h"
+#include "decimal_utils/money_units.h"
 
 namespace tamvoria {
 
@@ -36,11 +37,11 @@ BlockPtr headerBox(const ContactStatementPdfInput& in, const QDate& today) {
 }
 
 // Debit and credit read "-" when exactly zero.
-QString amountOrDash(double amount) {
-    return amount == 0.0 ? QStringLiteral("-") : pdfDisplayNumber(amount, 2);
+QString amountOrDash(double amount, int decimals) {
+    return amount == 0.0 ? QStringLiteral("-") : pdfAmount(amount, decimals);
 }
 
-BlockPtr entriesTable(const std::vector<ContactStatementPdfEntry>& entries) {
+BlockPtr entriesTable(const std::vector<ContactStatementPdfEntry>& entries, int decimals) {
     GridSpec grid{.weights = {2, 4, 2, 2, 2, 2}};
     GridRow header{.fill = kTableHeaderFill};
     for (const char* title : {"التاريخ", "البيان", "المرجع", "مدين", "دائن", "الرصيد"})
@@ -48,9 +49,10 @@ BlockPtr entriesTable(const std::vector<ContactStatementPdfEntry>& entries) {
     grid.header.push_back(std::move(header));
     grid.rows.reserve(entries.size());
     for (const ContactStatementPdfEntry& e : entries)
-        grid.rows.push_back({{tableCell(pdfDate(e.date.date())), tableCell(e.description),
-                              tableCell(e.reference), tableCell(amountOrDash(e.debit)),
-                              tableCell(amountOrDash(e.credit)), tableCell(pdfDisplayNumber(e.balance, 2))}});
+        grid.rows.push_back(
+            {{tableCell(pdfDate(e.date.date())), tableCell(e.description), tableCell(e.reference),
+              tableCell(amountOrDash(e.debit, decimals)), tableCell(amountOrDash(e.credit, decimals)),
+              tableCell(pdfAmount(e.balance, decimals))}});
     return table(std::move(grid));
 }
 
@@ -58,16 +60,18 @@ BlockPtr entriesTable(const std::vector<ContactStatementPdfEntry>& entries) {
 
 PdfDisplayList layoutContactStatementPdf(const ContactStatementPdfInput& in, const QDate& today) {
     using namespace contact_statement_pdf_detail;
+    const int decimals = currencyDecimals(in.currency);
     FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20, .footerGap = 12};
-    flow.body = {
-        headerBox(in, today),
-        cardRow(
-            // The screen's words: what the contact owes is "عليه", what is owed to them "له".
-            {summaryCard(QStringLiteral("عليه (مدين)"), in.receivableBalance, in.currency, pdf_colours::kGreen),
-             summaryCard(QStringLiteral("له (دائن)"), in.payableBalance, in.currency, pdf_colours::kRed)},
-            12)};
+    flow.body = {headerBox(in, today),
+                 cardRow(
+                     // The screen's words: what the contact owes is "عليه", what is owed to them "له".
+                     {summaryCard(QStringLiteral("عليه (مدين)"), in.receivableBalance, decimals, in.currency,
+                                  pdf_colours::kGreen),
+                      summaryCard(QStringLiteral("له (دائن)"), in.payableBalance, decimals, in.currency,
+                                  pdf_colours::kRed)},
+                     12)};
     if (!in.entries.empty())
-        flow.body.push_back(entriesTable(in.entries));
+        flow.body.push_back(entriesTable(in.entries, decimals));
     else
         flow.body.push_back(emptyListNote(QStringLiteral("لا توجد حركات في كشف الحساب")));
     const BlockPtr footer = sharedFooter(FooterFor::customer);

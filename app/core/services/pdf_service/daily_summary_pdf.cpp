@@ -29,34 +29,35 @@ BlockPtr headerBox(const DailySummaryPdfInput& in) {
 
 BlockPtr resultCards(const DailySummaryPdfInput& in) {
     const double net = in.revenue - in.expenses;
-    BlockPtr result =
-        net >= 0 ? summaryCard(QStringLiteral("صافي الربح"), net, in.currencySymbol, QColor(0x21, 0x96, 0xF3))
-                 : summaryCard(QStringLiteral("صافي الخسارة"), std::fabs(net), in.currencySymbol,
-                               QColor(0xFF, 0x98, 0x00));
-    return cardRow(
-        {summaryCard(QStringLiteral("الإيرادات"), in.revenue, in.currencySymbol, pdf_colours::kGreen),
-         summaryCard(QStringLiteral("المصروفات شاملة تكلفة البضاعة"), in.expenses, in.currencySymbol,
-                     pdf_colours::kRed),
-         result},
-        16);
+    const auto card = [&in](const QString& title, double amount, const QColor& colour) {
+        return summaryCard(title, amount, in.decimals, in.currencySymbol, colour);
+    };
+    BlockPtr result = net >= 0
+                          ? card(QStringLiteral("صافي الربح"), net, QColor(0x21, 0x96, 0xF3))
+                          : card(QStringLiteral("صافي الخسارة"), std::fabs(net), QColor(0xFF, 0x98, 0x00));
+    return cardRow({card(QStringLiteral("الإيرادات"), in.revenue, pdf_colours::kGreen),
+                    card(QStringLiteral("المصروفات شاملة تكلفة البضاعة"), in.expenses, pdf_colours::kRed),
+                    result},
+                   16);
 }
 
 BlockPtr debtCards(const DailySummaryPdfInput& in) {
+    const auto card = [&in](const QString& title, double amount, const QColor& colour) {
+        return summaryCard(title, amount, in.decimals, in.currencySymbol, colour);
+    };
     std::vector<BlockPtr> cards;
     if (in.debtsCollected)
-        cards.push_back(summaryCard(QStringLiteral("تم تحصيله"), *in.debtsCollected, in.currencySymbol,
-                                    QColor(0x00, 0x96, 0x88)));
+        cards.push_back(card(QStringLiteral("تم تحصيله"), *in.debtsCollected, QColor(0x00, 0x96, 0x88)));
     if (in.debtsPaid)
-        cards.push_back(summaryCard(QStringLiteral("تم سداده"), *in.debtsPaid, in.currencySymbol,
-                                    QColor(0x9C, 0x27, 0xB0)));
+        cards.push_back(card(QStringLiteral("تم سداده"), *in.debtsPaid, QColor(0x9C, 0x27, 0xB0)));
     // What the till and the bank hold more at the end of the day, or less.
     const double net = in.debtsCollected.value_or(0.0) - in.debtsPaid.value_or(0.0);
-    cards.push_back(summaryCard(QStringLiteral("صافي حركة النقدية"), net, in.currencySymbol,
-                                net >= 0 ? pdf_colours::kGreen : pdf_colours::kRed));
+    cards.push_back(
+        card(QStringLiteral("صافي حركة النقدية"), net, net >= 0 ? pdf_colours::kGreen : pdf_colours::kRed));
     return cardRow(std::move(cards), 16);
 }
 
-BlockPtr transactionsTable(const std::vector<TransactionPdfData>& transactions) {
+BlockPtr transactionsTable(const std::vector<TransactionPdfData>& transactions, int decimals) {
     GridSpec grid{.weights = {4, 2, 2}};
     GridRow header{.fill = QColor(0xEE, 0xEE, 0xEE)};
     for (const char* title : {"الوصف", "الحساب", "المبلغ"})
@@ -64,7 +65,7 @@ BlockPtr transactionsTable(const std::vector<TransactionPdfData>& transactions) 
     grid.header.push_back(std::move(header));
     grid.rows.reserve(transactions.size());
     for (const TransactionPdfData& t : transactions) {
-        const QString number = pdfDisplayNumber(t.amount, 2);
+        const QString number = pdfAmount(t.amount, decimals);
         const bool signless = t.voided || !t.movesMoney;
         const QString amount = signless ? number : (t.isIncome ? u'+' : u'-') + number;
         const PdfTextStyle style{11, true,
@@ -91,7 +92,7 @@ PdfDisplayList layoutDailySummaryPdf(const DailySummaryPdfInput& in) {
         flow.body.push_back(
             text(QStringLiteral("المعاملات (") + QString::number(in.transactions.size()) + u')', {16, true}));
         flow.body.push_back(gap(12));
-        flow.body.push_back(transactionsTable(in.transactions));
+        flow.body.push_back(transactionsTable(in.transactions, in.decimals));
     } else {
         flow.body.push_back(
             emptyListNote(QStringLiteral("لا توجد معاملات في هذا اليوم"), pdf_colours::kSecondaryGrey));

@@ -42,7 +42,7 @@ QString statusLabel(const QString& code) {
     return code;
 }
 
-BlockPtr debtsTable(const std::vector<DebtPdfData>& debts, const Tones& tones) {
+BlockPtr debtsTable(const std::vector<DebtPdfData>& debts, int decimals, const Tones& tones) {
     GridSpec grid{.weights = {3, 2, 2, 2, 1}};
     GridRow header{.fill = tones.tableHeader};
     for (const char* title : {"جهة الاتصال", "المبلغ الأصلي", "المتبقي", "تاريخ الاستحقاق", "الحالة"})
@@ -50,8 +50,8 @@ BlockPtr debtsTable(const std::vector<DebtPdfData>& debts, const Tones& tones) {
     grid.header.push_back(std::move(header));
     grid.rows.reserve(debts.size());
     for (const DebtPdfData& d : debts)
-        grid.rows.push_back({{tableCell(d.contactName), tableCell(pdfDisplayNumber(d.debtAmount, 2)),
-                              tableCell(pdfDisplayNumber(d.remainingAmount, 2)),
+        grid.rows.push_back({{tableCell(d.contactName), tableCell(pdfAmount(d.debtAmount, decimals)),
+                              tableCell(pdfAmount(d.remainingAmount, decimals)),
                               tableCell(d.dueDate ? pdfDate(*d.dueDate) : QStringLiteral("-")),
                               tableCell(statusLabel(d.status))}});
     return table(std::move(grid));
@@ -71,10 +71,10 @@ PdfDisplayList layoutDebtsReportPdf(const DebtsReportPdfInput& in, const QDate& 
                           {20, true}, Align::Center)},
                     {text(pdfDate(today), {12}, Align::Center)}}),
             {.fill = tones.headerFill, .radius = 8, .padding = QMarginsF(16, 16, 16, 16)});
-    const BlockPtr totalBox =
-        box(labelValueRow(QStringLiteral("إجمالي الديون:"), {16, true},
-                          pdfDisplayCurrency(in.currencySymbol, in.total), {18, true, tones.total}),
-            {.fill = QColor(0xF5, 0xF5, 0xF5), .radius = 8, .padding = QMarginsF(16, 16, 16, 16)});
+    const BlockPtr totalBox = box(
+        labelValueRow(QStringLiteral("إجمالي الديون:"), {16, true},
+                      pdfDisplayCurrency(in.currencySymbol, in.total, in.decimals), {18, true, tones.total}),
+        {.fill = QColor(0xF5, 0xF5, 0xF5), .radius = 8, .padding = QMarginsF(16, 16, 16, 16)});
 
     FlowSpec flow{.setup = pdf_pages::a4()};
     flow.body = {header,
@@ -84,7 +84,7 @@ PdfDisplayList layoutDebtsReportPdf(const DebtsReportPdfInput& in, const QDate& 
                  text(QStringLiteral("قائمة الديون (") + QString::number(in.debts.size()) + u')', {14, true}),
                  gap(8)};
     if (!in.debts.empty())
-        flow.body.push_back(debtsTable(in.debts, tones));
+        flow.body.push_back(debtsTable(in.debts, in.decimals, tones));
     else
         flow.body.push_back(emptyListNote(QStringLiteral("لا توجد ديون"), pdf_colours::kSecondaryGrey));
     flow.tail = padded(sharedFooter(FooterFor::owner), 12, 0);

@@ -4,10 +4,12 @@
 #include "core/services/pdf_service/pdf_documents.h"
 
 #include "core/services/pdf_service/pdf_flow.h"
+#include "core/services/pdf_service/pdf_flowing_text.h"
 #include "core/services/pdf_service/pdf_logo.h"
 #include "core/services/pdf_service/pdf_shared_pieces.h"
 #include "core/services/pdf_service/pdf_table.h"
 #include "core/services/pdf_service/pdf_theme.h"
+#include "decimal_utils/money_units.h"
 #include "decimal_utils/rounding.h"
 #include "tables/invoice_lines.h"
 
@@ -81,7 +83,7 @@ BlockPtr customerBox(const InvoicePdfInput& in) {
                {.border = pdf_colours::kLightRule, .radius = 8, .padding = QMarginsF(12, 12, 12, 12)});
 }
 
-BlockPtr itemsTable(const std::vector<InvoiceItemData>& items) {
+BlockPtr itemsTable(const std::vector<InvoiceItemData>& items, int decimals) {
     GridSpec grid{.weights = {1, 4, 2, 2, 2}};
     GridRow header{.fill = kTableHeaderFill};
     for (const char* title : {"#", "الصنف", "الكمية", "السعر", "المجموع"})
@@ -92,15 +94,18 @@ BlockPtr itemsTable(const std::vector<InvoiceItemData>& items) {
     for (const InvoiceItemData& item : items) {
         grid.rows.push_back(
             {{tableCell(QString::number(++position)), tableCell(item.description),
-              tableCell(pdfQuantityWithUnit(item)), tableCell(pdfDisplayNumber(item.unitPrice, 2)),
-              tableCell(pdfDisplayNumber(item.lineTotal, 2))}});
+              tableCell(pdfQuantityWithUnit(item)), tableCell(pdfAmount(item.unitPrice, decimals)),
+              tableCell(pdfAmount(item.lineTotal, decimals))}});
     }
     return table(std::move(grid));
 }
 
 BlockPtr totalLine(const QString& label, const QString& currency, double amount,
                    const PdfTextStyle& labelStyle, const PdfTextStyle& amountStyle) {
-    return padded(labelValueRow(label, labelStyle, pdfDisplayCurrency(currency, amount), amountStyle), 4, 4);
+    return padded(labelValueRow(label, labelStyle,
+                                pdfDisplayCurrency(currency, amount, currencyDecimals(currency)),
+                                amountStyle),
+                  4, 4);
 }
 
 BlockPtr totalsSection(const InvoicePdfInput& in) {
@@ -119,11 +124,11 @@ BlockPtr totalsSection(const InvoicePdfInput& in) {
     return column({{totals, Align::End}});
 }
 
+// Starts under the totals and goes on to the next page line by line.
 BlockPtr notesSection(const QString& notes) {
-    return box(
-        column({{text(QStringLiteral("ملاحظات:"), {kPdfDefaultTextSize, true})},
-                {gap(4)},
-                {text(notes, {kPdfDefaultTextSize})}}),
+    return flowingText(
+        {{text(QStringLiteral("ملاحظات:"), {kPdfDefaultTextSize, true})}, {gap(4)}}, notes,
+        {kPdfDefaultTextSize},
         {.fill = kNotesFill, .border = kNotesBorder, .radius = 8, .padding = QMarginsF(12, 12, 12, 12)});
 }
 
@@ -166,7 +171,8 @@ QString pdfQuantityWithUnit(const InvoiceItemData& item) {
 PdfDisplayList layoutInvoicePdf(const InvoicePdfInput& in) {
     using namespace invoice_pdf_detail;
     FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20, .footerGap = 12};
-    flow.body = {headerBand(in), customerBox(in), itemsTable(in.items), totalsSection(in)};
+    flow.body = {headerBand(in), customerBox(in), itemsTable(in.items, currencyDecimals(in.currency)),
+                 totalsSection(in)};
     if (in.notes && !in.notes->isEmpty())
         flow.body.push_back(notesSection(*in.notes));
     const BlockPtr footer = sharedFooter(FooterFor::invoice);

@@ -3,6 +3,7 @@
 // (a longer page number wrapping) the body is laid out again with them.
 #include "core/services/pdf_service/pdf_flow.h"
 
+#include "core/services/pdf_service/pdf_flowing_text.h"
 #include "core/services/pdf_service/pdf_progress.h"
 #include "core/services/pdf_service/pdf_table.h"
 
@@ -41,10 +42,14 @@ class Paginator {
         }
         for (size_t i = 0; i < _spec.body.size(); ++i) {
             const BlockPtr& block = _spec.body[i];
+            const bool last = i + 1 == _spec.body.size() && !_spec.tail;
             if (auto t = std::dynamic_pointer_cast<const TableBlock>(block)) {
                 placeTable(*t);
+            } else if (auto f = std::dynamic_pointer_cast<const FlowingTextBlock>(block)) {
+                placeFlowing(*f, last);
+                pdf_progress::step(++_unitsDone, _units);
             } else {
-                placeBlock(*block, i + 1 == _spec.body.size() && !_spec.tail);
+                placeBlock(*block, last);
                 pdf_progress::step(++_unitsDone, _units);
             }
         }
@@ -67,13 +72,17 @@ class Paginator {
     }
     double gapBefore() const { return _pageHasContent ? _spec.spacing : 0.0; }
 
+    double bottomFor(bool last) const {
+        return contentBottom() + (last && _spec.footer ? _spec.footerGap : 0.0);
+    }
+
     // The gap kept above the footer parts a page's content from the footer's
     // rule where the content goes on; after the document's last block nothing
     // goes on, and that block may take the gap rather than open a page of its
     // own with the footer printed once more (an invoice's notes).
     void placeBlock(const Block& block, bool last) {
         const double h = block.height(_width);
-        const double bottom = contentBottom() + (last && _spec.footer ? _spec.footerGap : 0.0);
+        const double bottom = bottomFor(last);
         const bool overflows = _y + gapBefore() + h > bottom;
         if (block.collapsesAtPageTop()) {
             if (!_pageHasContent && _pages.size() > 1)
@@ -89,6 +98,49 @@ class Paginator {
         block.place(items(), QRectF(_left, _y, _width, h));
         _y += h;
         _pageHasContent = true;
+    }
+
+    // As many lines as the page holds, the rest on the next pages; a line
+    // taller than a whole page is placed on a page of its own and cut by the
+    // page edge.
+    void placeFlowing(const FlowingTextBlock& block, bool last) {
+        const size_t count = block.lines(_width).size();
+        if (_y + gapBefore() + block.height(_width) <= bottomFor(last)) {
+            placeBlock(block, last);
+            return;
+        }
+        size_t first = 0;
+        while (first < count) {
+            // The most lines that fit (a part grows with each line it holds);
+            // only the part that ends the block may take the gap above the footer.
+            size_t fits = first;
+            for (size_t low = first + 1, high = count; low <= high;) {
+                const size_t middle = low + (high - low) / 2;
+                const double bottom = middle == count ? bottomFor(last) : contentBottom();
+                if (_y + gapBefore() + block.part(_width, first, middle)->height(_width) <= bottom) {
+                    fits = middle;
+                    low = middle + 1;
+                } else {
+                    high = middle - 1;
+                }
+            }
+            if (fits == first) {
+                if (_pageHasContent) {
+                    newPage();
+                    continue;
+                }
+                fits = first + 1;
+            }
+            const BlockPtr part = block.part(_width, first, fits);
+            _y += gapBefore();
+            const double h = part->height(_width);
+            part->place(items(), QRectF(_left, _y, _width, h));
+            _y += h;
+            _pageHasContent = true;
+            first = fits;
+            if (first < count)
+                newPage();
+        }
     }
 
     // Whole rows only; the header rows open every slice. A row taller than a

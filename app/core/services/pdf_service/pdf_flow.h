@@ -1,9 +1,10 @@
 // Pagination: a document body (a vertical list of blocks) laid onto as many
 // pages as it needs. Blocks move whole to the next page when they do not fit;
-// tables split between rows. A header and a footer may repeat on every page;
-// they are built after a first pass, once the page count is known, so they
-// can read "page n of N". A tail (the closing footer of one-column documents)
-// sits at the bottom of the last page.
+// tables split between rows, flowing text (pdf_flowing_text.h) between lines.
+// A header and a footer may repeat on every page; they are built after a
+// first pass, once the page count is known, so they can read "page n of N".
+// A tail (the closing footer of one-column documents) sits at the bottom of
+// the last page.
 #pragma once
 
 #include "core/services/pdf_service/pdf_layout.h"

@@ -47,6 +47,8 @@ struct PrintedTotals {
 // Each figure at the currency's decimals.
 PrintedTotals printedTotals(const std::vector<InvoiceItemData>& items, double tax, double total, int decimals);
 
+// The amounts of the invoice, the receipt and the statement print at the
+// decimals of their currency's code.
 struct InvoicePdfInput {
     std::optional<QString> companyAddress;
     std::optional<QString> companyName;
@@ -122,6 +124,7 @@ struct DebtPdfData {
 
 struct DebtsReportPdfInput {
     QString currencySymbol;
+    int decimals = 2; // the currency's
     std::vector<DebtPdfData> debts;
     double total = 0.0;
     QString type; // "receivable"; anything else is the payable report
@@ -141,6 +144,7 @@ struct DailySummaryPdfInput {
     std::optional<QString> companyName;
     std::optional<QString> companyNameAr;
     QString currencySymbol;
+    int decimals = 2; // the currency's
     QDate date;
     std::optional<double> debtsCollected;
     std::optional<double> debtsPaid;

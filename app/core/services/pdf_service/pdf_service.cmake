@@ -11,6 +11,7 @@ set(QUORVANE_PDF_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pdf_delivery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_file_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_flow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf_flowing_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_logo.cpp

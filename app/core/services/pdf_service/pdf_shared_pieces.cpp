@@ -29,11 +29,12 @@ BlockPtr tableCell(const QString& content, const PdfTextStyle& style) {
     return box(text(content, style, Align::Center), {.padding = QMarginsF(8, 8, 8, 8)});
 }
 
-BlockPtr summaryCard(const QString& title, double amount, const QString& subtitle, const QColor& colour) {
+BlockPtr summaryCard(const QString& title, double amount, int decimals, const QString& subtitle,
+                     const QColor& colour) {
     return box(column({
                    {text(title, {12, false, colour}, Align::Center)},
                    {gap(4)},
-                   {text(pdfDisplayNumber(amount, 2), {16, true, colour}, Align::Center)},
+                   {text(pdfAmount(amount, decimals), {16, true, colour}, Align::Center)},
                    {text(subtitle, {10, false, colour}, Align::Center)},
                }),
                {.fill = pdfCardFill(colour),

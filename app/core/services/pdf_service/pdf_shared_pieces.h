@@ -19,9 +19,10 @@ BlockPtr sharedFooter(FooterFor document);
 BlockPtr tableCell(const QString& text, bool isHeader = false);
 BlockPtr tableCell(const QString& text, const PdfTextStyle& style);
 
-// Title, amount (up to 2 decimals, bold 16) and subtitle in `colour`, centred
-// in a rounded box filled with the colour lightened.
-BlockPtr summaryCard(const QString& title, double amount, const QString& subtitle, const QColor& colour);
+// Title, amount (at the currency's decimals, bold 16) and subtitle in
+// `colour`, centred in a rounded box filled with the colour lightened.
+BlockPtr summaryCard(const QString& title, double amount, int decimals, const QString& subtitle,
+                     const QColor& colour);
 // Cards of equal width side by side, the first on the right.
 BlockPtr cardRow(std::vector<BlockPtr> cards, double spacing);
 

@@ -35,8 +35,12 @@ QString pdfDisplayNumber(double value, int precision) {
     return formatDisplayNumber(value, precision);
 }
 
-QString pdfDisplayCurrency(const QString& currency, double amount) {
-    return formatDisplayCurrency(currency, amount);
+QString pdfAmount(double amount, int decimals) {
+    return formatDocumentAmount(amount, decimals);
+}
+
+QString pdfDisplayCurrency(const QString& currency, double amount, int decimals) {
+    return formatDocumentCurrency(currency, amount, decimals);
 }
 
 // A printed page writes its dates as the screens show them, in the digits

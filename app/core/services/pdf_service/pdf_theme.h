@@ -53,10 +53,13 @@ PdfPageSetup a5();
 PdfPageSetup roll80(double heightPoints);
 } // namespace pdf_pages
 
-// Amounts with up to 2 decimals, quantities with up to 4; no grouping.
+// Numbers with up to `precision` decimals (quantities with up to 4); no grouping.
 QString pdfDisplayNumber(double value, int precision = 2);
-// The amount, then " " and the currency text unless that text is empty.
-QString pdfDisplayCurrency(const QString& currency, double amount);
+// An amount at its currency's decimals: a two-decimal currency's with up to 2
+// ("12.5"), a three-decimal one's with all 3 ("12.500"); no grouping.
+QString pdfAmount(double amount, int decimals);
+// The amount at the decimals, then " " and the currency text unless that text is empty.
+QString pdfDisplayCurrency(const QString& currency, double amount, int decimals);
 
 // "yyyy/MM/dd", Western digits, as every date of the screens.
 QString pdfDate(const QDate& date);

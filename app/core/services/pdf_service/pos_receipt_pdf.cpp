@@ -6,6 +6,7 @@
 #include "core/services/pdf_service/pdf_flow.h"
 #include "core/services/pdf_service/pdf_shared_pieces.h"
 #include "core/services/pdf_service/pdf_theme.h"
+#include "decimal_utils/money_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,9 @@ BlockPtr centred(const QString& content, double size, bool bold = false) {
 
 BlockPtr totalRow(const QString& label, double amount, const QString& currency, bool isTotal = false) {
     const PdfTextStyle style = isTotal ? PdfTextStyle{10, true} : PdfTextStyle{8, false};
-    return padded(labelValueRow(label, style, pdfDisplayCurrency(currency, amount), style), 2, 2);
+    return padded(
+        labelValueRow(label, style, pdfDisplayCurrency(currency, amount, currencyDecimals(currency)), style),
+        2, 2);
 }
 
 QString paymentLabel(const QString& code) {
@@ -59,13 +62,13 @@ void addHeader(std::vector<BlockPtr>& out, const PosReceiptPdfInput& in) {
                 centred(QStringLiteral("الدفع: ") + paymentLabel(in.paymentMethod), 8)});
 }
 
-void addItems(std::vector<BlockPtr>& out, const std::vector<InvoiceItemData>& items) {
+void addItems(std::vector<BlockPtr>& out, const std::vector<InvoiceItemData>& items, int decimals) {
     for (const InvoiceItemData& item : items) {
         const QString quantityTimesPrice =
-            pdfQuantityWithUnit(item) + QStringLiteral(" x ") + pdfDisplayNumber(item.unitPrice, 2);
+            pdfQuantityWithUnit(item) + QStringLiteral(" x ") + pdfAmount(item.unitPrice, decimals);
         out.push_back(text(item.description, {9, true}));
         out.push_back(gap(2));
-        out.push_back(labelValueRow(quantityTimesPrice, {8}, pdfDisplayNumber(item.lineTotal, 2), {8}));
+        out.push_back(labelValueRow(quantityTimesPrice, {8}, pdfAmount(item.lineTotal, decimals), {8}));
         out.push_back(gap(6));
     }
 }
@@ -89,7 +92,7 @@ std::vector<BlockPtr> body(const PosReceiptPdfInput& in) {
     std::vector<BlockPtr> out;
     addHeader(out, in);
     out.insert(out.end(), {gap(8), divider(), gap(6)});
-    addItems(out, in.items);
+    addItems(out, in.items, currencyDecimals(in.currency));
     out.insert(out.end(), {divider(), gap(6)});
     out.push_back(totalRow(QStringLiteral("المجموع الفرعي"), in.subtotal, in.currency));
     if (in.discount > 0)

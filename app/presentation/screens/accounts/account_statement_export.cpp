@@ -5,6 +5,8 @@
 #include "core/services/pdf_service/pdf_progress.h"
 #include "core/services/xlsx_workbook_writer.h"
 #include "database/app_database.h"
+#include "decimal_utils/money_units.h"
+#include "providers/startup_providers.h"
 #include "tables/tenants.h"
 
 #include <optional>
@@ -21,6 +23,7 @@ namespace {
 struct StatementRead {
     AccountLedger ledger;
     std::optional<Tenant> company;
+    int decimals = 2; // the company currency's
 };
 
 } // namespace
@@ -35,9 +38,10 @@ QFuture<SavedStatementWorkbook> saveStatementWorkbook(std::shared_ptr<AppDatabas
             const pdf_progress::Part reading(0.0, 0.8);
             AccountStatementPages pages(*db);
             return std::make_shared<StatementRead>(StatementRead{
-                pages.ledger(pages.head(tenantId, accountId, boundsFrom(period), boundsTo(period)),
-                             [](qint64 read, qint64 total) { pdf_progress::step(size_t(read), size_t(total)); }),
-                db->getCurrentTenant()});
+                pages.ledger(
+                    pages.head(tenantId, accountId, boundsFrom(period), boundsTo(period)),
+                    [](qint64 read, qint64 total) { pdf_progress::step(size_t(read), size_t(total)); }),
+                db->getCurrentTenant(), currencyDecimals(readCompanyCurrency(*db))});
         })
         .then(QtFuture::Launch::Async, [job, folder](std::shared_ptr<StatementRead> handed) {
             pdf_progress::JobScope following(job.get());
@@ -50,7 +54,8 @@ QFuture<SavedStatementWorkbook> saveStatementWorkbook(std::shared_ptr<AppDatabas
             // copied into its place rather than held whole.
             const XlsxEncodedWorkbook workbook = ExcelService::encodeAccountStatementExcel(
                 read.company ? read.company->companyName : QStringLiteral("TAMVORIA"),
-                read.company ? read.company->companyNameAr : std::nullopt, std::move(read.ledger));
+                read.company ? read.company->companyNameAr : std::nullopt, std::move(read.ledger),
+                read.decimals);
             read = {};
             // Called off while it was written: no file is left.
             pdf_progress::step(1, 1);

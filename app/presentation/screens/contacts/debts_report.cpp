@@ -79,9 +79,11 @@ class DebtsReportJob final : public QObject {
 } // namespace
 
 DebtsReportPdfInput debtsReportInput(const std::vector<DebtWithContact>& debts, const QString& type,
-                                     const QString& currencySymbol) {
+                                     const QString& currencyCode) {
+    const AppCurrency currency = currencyFor(currencyCode);
     DebtsReportPdfInput input;
-    input.currencySymbol = currencySymbol;
+    input.currencySymbol = currency.symbol;
+    input.decimals = currency.decimals;
     input.type = type;
     input.debts.reserve(debts.size());
     for (const DebtWithContact& d : debts) {
@@ -104,9 +106,9 @@ QFuture<QByteArray> buildDebtsReportPdf(AppDatabase* db, std::shared_ptr<DebtRep
                                         std::shared_ptr<PdfJob> job) {
     using Input = std::shared_ptr<DebtsReportPdfInput>;
     QFuture<Input> read = db->run([db, debts, tenantId, type] {
-        const QString symbol = currencyFor(readCompanyCurrency(*db)).symbol;
-        return std::make_shared<DebtsReportPdfInput>(debtsReportInput(
-            tenantId ? debts->getDebts(*tenantId, type) : std::vector<DebtWithContact>(), type, symbol));
+        return std::make_shared<DebtsReportPdfInput>(
+            debtsReportInput(tenantId ? debts->getDebts(*tenantId, type) : std::vector<DebtWithContact>(),
+                             type, readCompanyCurrency(*db)));
     });
     Input input = co_await read;
     read = QFuture<Input>(); // the rows are the layout's alone from here

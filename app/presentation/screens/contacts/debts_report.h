@@ -18,9 +18,10 @@
 
 namespace tamvoria {
 
-// The report's rows and total from the debts of its type.
+// The report's rows and total from the debts of its type, in the currency of
+// that code (its symbol, its decimals).
 DebtsReportPdfInput debtsReportInput(const std::vector<DebtWithContact>& debts, const QString& type,
-                                     const QString& currencySymbol);
+                                     const QString& currencyCode);
 // "تقرير_الديون_المستحقة_لك.pdf" or "تقرير_الديون_المستحقة_عليك.pdf".
 QString debtsReportFileName(const QString& type);
 

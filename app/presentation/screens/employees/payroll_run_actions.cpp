@@ -171,9 +171,9 @@ void PayrollRunDetailScreen::exportSheet() {
     const PayrollWorkbookInput input = payrollWorkbookInput(*_view);
     const QString name = payrollWorkbookName(input.runNumber);
     // Building and writing the workbook happen off the UI thread; only the hand-over is here.
-    onUiThread(QtConcurrent::run([input, name] {
-        const QByteArray bytes =
-            ExcelService::generatePayrollExcel(input.period, input.rows, input.runNumber, input.totals);
+    onUiThread(QtConcurrent::run([input, name, decimals = currencyFor(_currency).decimals] {
+        const QByteArray bytes = ExcelService::generatePayrollExcel(input.period, input.rows, input.runNumber,
+                                                                    input.totals, decimals);
         return ExcelService::saveExcel(bytes, name);
     })).then(this, [this, name](QFuture<QString> saved) {
         try {

@@ -31,6 +31,7 @@ DailySummaryPdfInput dailySummaryPdfInput(const DailySummaryData& data, const QD
     DailySummaryPdfInput input{.companyName = data.companyName,
                                .companyNameAr = data.companyNameAr,
                                .currencySymbol = currencyFor(data.currency).symbol,
+                               .decimals = currencyFor(data.currency).decimals,
                                .date = day,
                                .debtsCollected = whenAboveZero(data.debtsCollected),
                                .debtsPaid = whenAboveZero(data.debtsPaid),
@@ -82,7 +83,8 @@ QFuture<void> exportDailySummaryPdf(ScreenContext context, QPointer<QWidget> scr
 }
 
 void shareDailySummary(const DailySummaryData& data, const QDate& day) {
-    SharingService::shareDailySummaryViaWhatsApp(currencyFor(data.currency).symbol, day, data.debtsCollected,
+    const AppCurrency currency = currencyFor(data.currency);
+    SharingService::shareDailySummaryViaWhatsApp(currency.symbol, currency.decimals, day, data.debtsCollected,
                                                  data.debtsPaid, data.expenses, data.revenue);
 }
 

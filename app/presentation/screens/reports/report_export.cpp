@@ -219,39 +219,40 @@ QFuture<void> exportReportExcel(ScreenContext context, QPointer<QWidget> screen,
                                                           AppText::of(context.locale, QStringLiteral("جاري إنشاء ملف Excel...")));
     waiting->open();
     try {
-        std::function<QByteArray(const std::optional<Tenant>&)> build;
+        // The company and its currency's decimals.
+        std::function<QByteArray(const std::optional<Tenant>&, int)> build;
         if (tab == ReportTab::trialBalance) {
             QFuture<std::optional<TrialBalance>> reading =
                 loadedValue(container, trialBalanceReportProvider(asOfKey(dates)));
             const TrialBalance tb = present(co_await reading, tab);
-            build = [tb](const std::optional<Tenant>& company) {
+            build = [tb](const std::optional<Tenant>& company, int decimals) {
                 return ExcelService::generateTrialBalanceExcel(
                     company ? company->companyName : QStringLiteral("TAMVORIA"),
-                    company ? company->companyNameAr : std::nullopt, tb);
+                    company ? company->companyNameAr : std::nullopt, tb, decimals);
             };
         } else if (tab == ReportTab::incomeStatement) {
             QFuture<std::optional<IncomeStatement>> reading =
                 loadedValue(container, incomeStatementProvider(incomeKey(dates)));
             const IncomeStatement s = present(co_await reading, tab);
             const IncomePeriod period = dates.incomePeriod();
-            build = [s, period](const std::optional<Tenant>& company) {
+            build = [s, period](const std::optional<Tenant>& company, int decimals) {
                 return ExcelService::generateIncomeStatementExcel(
                     company ? company->companyName : QStringLiteral("TAMVORIA"),
                     company ? company->companyNameAr : std::nullopt, accountingEquationFor(s),
                     workbookEntries(s.expenses), period.from.value_or(period.to), workbookEntries(s.revenues),
-                    period.to);
+                    period.to, decimals);
             };
         } else {
             QFuture<std::optional<BalanceSheet>> reading =
                 loadedValue(container, balanceSheetProvider(asOfKey(dates)));
             const BalanceSheet b = present(co_await reading, tab);
             const QDate asOf = dates.asOfDate();
-            build = [b, asOf](const std::optional<Tenant>& company) {
+            build = [b, asOf](const std::optional<Tenant>& company, int decimals) {
                 return ExcelService::generateBalanceSheetExcel(
                     asOf, workbookEntries(b.assets),
                     company ? company->companyName : QStringLiteral("TAMVORIA"),
                     company ? company->companyNameAr : std::nullopt, accountingEquationFor(b),
-                    workbookEntries(b.equity), workbookEntries(b.liabilities));
+                    workbookEntries(b.equity), workbookEntries(b.liabilities), decimals);
             };
         }
         QFuture<CompanyRead> companyRead = readCompany(container);
@@ -260,7 +261,8 @@ QFuture<void> exportReportExcel(ScreenContext context, QPointer<QWidget> screen,
             holdValue(container, pdfDeliveryPlatformProvider);
         const QString name = reportFileStem(tab, dates);
         QFuture<QString> written = QtConcurrent::run([build, company, platform, name] {
-            return ExcelService::saveExcel(build(company.company), name, platform->documentsFolder());
+            return ExcelService::saveExcel(build(company.company, currencyFor(company.currency).decimals),
+                                           name, platform->documentsFolder());
         });
         const QString path = co_await written;
         platform->shareFile(path, name);

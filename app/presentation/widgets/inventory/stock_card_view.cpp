@@ -496,9 +496,10 @@ void StockCardView::exportExcel() {
     QPointer<StockCardView> alive(this);
     shareWorkbook(this, platform,
                   {.build =
-                       [card = _card, shownCode, name = productDisplayName(_product)] {
+                       [card = _card, shownCode, name = productDisplayName(_product),
+                        decimals = currencyFor(_currency->code()).decimals] {
                            return ExcelService::generateStockCardExcel(*card, &stockCardRowLabel, shownCode,
-                                                                       name);
+                                                                       name, decimals);
                        },
                    .name = QStringLiteral("stock_card_") + (shownCode ? *shownCode : _product.id),
                    .onFailed =
