@@ -15,7 +15,6 @@ set(QUORVANE_PRESENTATION_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/busy_wait_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/dialog_backdrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/form_field.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/widgets/common/later_rebuild.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/message_bar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/pin_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/screen_parts.cpp
