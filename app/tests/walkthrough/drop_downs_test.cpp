@@ -131,7 +131,11 @@ class DropDownsTest : public BooksScreenFixture {
     // Entry `row` chosen with the mouse: the drop-down clicked open, the entry clicked in its list.
     static bool chooseByClick(QComboBox* box, int row) {
         box->window()->activateWindow();
-        QTest::mouseClick(box, Qt::LeftButton);
+        // One typed in opens at its arrow; F4 stands in for it.
+        if (box->isEditable())
+            QTest::keyClick(box, Qt::Key_F4);
+        else
+            QTest::mouseClick(box, Qt::LeftButton);
         if (!listShown(box))
             return false;
         QPointer<QAbstractItemView> list = box->view();
@@ -181,10 +185,15 @@ class DropDownsTest : public BooksScreenFixture {
                     settle();
                     ASSERT_TRUE(page && page->isVisible()) << at << ": the screen went";
                     ASSERT_TRUE(root && root->isVisible()) << at << ": the dialog went";
-                    QComboBox* after = dropDown(root, which);
-                    ASSERT_TRUE(after) << at << ": the drop-down went";
-                    EXPECT_TRUE(waitUntil([&] { return after->currentText() == text; }, 20000))
-                        << at << ": shows " << after->currentText().toStdString();
+                    QString shows;
+                    EXPECT_TRUE(waitUntil(
+                        [&] {
+                            const auto same = root ? shownNamed(root, which.first) : QList<QComboBox*>();
+                            shows = which.second < same.size() ? same.at(which.second)->currentText() : QString();
+                            return shows == text;
+                        },
+                        20000))
+                        << at << ": shows " << shows.toStdString();
                 }
         }
         closeDialogs();
