@@ -430,8 +430,14 @@ class MoneyFormTest : public BooksScreenFixture {
         InvoiceDetailsSheet* sheet = nullptr;
         if (!list || !waitUntil([&] { return (sheet = list->openDetailsSheet()) && sheet->isShown(); }, kHangBound))
             return nullptr;
-        auto* pressed = sheet->findChild<QAbstractButton*>(QString::fromLatin1(button));
-        if (!pressed || !waitUntil([&] { return pressed->isVisible() && pressed->isEnabled(); }, kHangBound))
+        // The sheet draws its buttons again as its payments come in: the one shown once they are.
+        QAbstractButton* pressed = nullptr;
+        if (!waitUntil(
+                [&] {
+                    pressed = sheet->findChild<QAbstractButton*>(QString::fromLatin1(button));
+                    return pressed && pressed->isVisible() && pressed->isEnabled();
+                },
+                kHangBound))
             return nullptr;
         pressed->click();
         QDialog* opened = dialogNamed(dialog, kHangBound);
