@@ -24,8 +24,8 @@ namespace tamvoria::test {
 namespace drop_down_tests {
 
 // How the list of a drop-down is opened from the keyboard, in turn.
-const QKeyCombination kOpeners[] = {QKeyCombination(Qt::AltModifier, Qt::Key_Down), QKeyCombination(Qt::Key_F4),
-                                    QKeyCombination(Qt::Key_Space)};
+const QKeyCombination kOpeners[] = {QKeyCombination(Qt::AltModifier, Qt::Key_Down),
+                                    QKeyCombination(Qt::Key_F4), QKeyCombination(Qt::Key_Space)};
 
 // One place of the sweep: a screen, or a dialog one of its actions opens.
 struct Place {
@@ -46,7 +46,8 @@ class DropDownsTest : public BooksScreenFixture {
         sellOnCredit(250);
         StockCountRepository& counts = books().read(stockCountRepositoryProvider);
         counts.createCount({.tenantId = QStringLiteral("t1")});
-        books().read(shiftServiceProvider)
+        books()
+            .read(shiftServiceProvider)
             .startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
     }
     // The shown page at `location` once its reads are in.
@@ -106,7 +107,8 @@ class DropDownsTest : public BooksScreenFixture {
     }
 
     static bool choosable(QComboBox* box, int row) {
-        const Qt::ItemFlags flags = box->model()->index(row, box->modelColumn(), box->rootModelIndex()).flags();
+        const Qt::ItemFlags flags =
+            box->model()->index(row, box->modelColumn(), box->rootModelIndex()).flags();
         return flags.testFlag(Qt::ItemIsEnabled) && flags.testFlag(Qt::ItemIsSelectable);
     }
     // The list of `box` opened and shown.
@@ -173,14 +175,14 @@ class DropDownsTest : public BooksScreenFixture {
                     if (row >= box->count() || !choosable(box, row))
                         continue;
                     const QString text = box->itemText(row);
-                    const std::string at = which.first.toStdString() + " entry " + std::to_string(row) + " (" +
-                                           text.toStdString() + (byKeys ? ") by keys" : ") by a click");
+                    const std::string at = which.first.toStdString() + " entry " + std::to_string(row) +
+                                           " (" + text.toStdString() +
+                                           (byKeys ? ") by keys" : ") by a click");
                     // Space types into a drop-down one may type in.
                     QKeyCombination keys = kOpeners[opener++ % 3];
                     if (box->isEditable() && keys.key() == Qt::Key_Space)
                         keys = QKeyCombination(Qt::Key_F4);
-                    const bool chosen = byKeys ? chooseByKeys(box, row, keys)
-                                               : chooseByClick(box, row);
+                    const bool chosen = byKeys ? chooseByKeys(box, row, keys) : chooseByClick(box, row);
                     ASSERT_TRUE(chosen) << at;
                     settle();
                     ASSERT_TRUE(page && page->isVisible()) << at << ": the screen went";
@@ -189,7 +191,8 @@ class DropDownsTest : public BooksScreenFixture {
                     EXPECT_TRUE(waitUntil(
                         [&] {
                             const auto same = root ? shownNamed(root, which.first) : QList<QComboBox*>();
-                            shows = which.second < same.size() ? same.at(which.second)->currentText() : QString();
+                            shows =
+                                which.second < same.size() ? same.at(which.second)->currentText() : QString();
                             return shows == text;
                         },
                         20000))
@@ -206,8 +209,9 @@ TEST_F(DropDownsTest, EveryEntryOfEveryDropDownIsChosenByKeysAndByClicksAndThePr
     seed();
     const QString invoice = firstId("invoices");
     QStringList routes = walkedRoutes();
-    routes << QStringLiteral("/invoices/new") << QStringLiteral("/products/new") << QStringLiteral("/insurance-claims")
-           << QStringLiteral("/inventory") << QStringLiteral("/stock-counts") << QStringLiteral("/warehouses")
+    routes << QStringLiteral("/invoices/new") << QStringLiteral("/products/new")
+           << QStringLiteral("/insurance-claims") << QStringLiteral("/inventory")
+           << QStringLiteral("/stock-counts") << QStringLiteral("/warehouses")
            << QStringLiteral("/expiry-report") << QStringLiteral("/verify-transfer");
     std::vector<Place> places;
     for (const QString& route : routes)
@@ -219,15 +223,17 @@ TEST_F(DropDownsTest, EveryEntryOfEveryDropDownIsChosenByKeysAndByClicksAndThePr
     };
     places.push_back({QStringLiteral("record_rate"), QStringLiteral("/exchange-rates"),
                       dialog("recordRateFab", "addRateDialog")});
-    places.push_back({QStringLiteral("add_debt"), QStringLiteral("/debts"), dialog("newDebtFab", "addDebtDialog")});
+    places.push_back(
+        {QStringLiteral("add_debt"), QStringLiteral("/debts"), dialog("newDebtFab", "addDebtDialog")});
     places.push_back({QStringLiteral("new_count"), QStringLiteral("/stock-counts"),
                       dialog("newStockCountButton", "startStockCountDialog")});
     places.push_back({QStringLiteral("new_payroll"), QStringLiteral("/payroll"),
                       dialog("newPayrollRunButton", "newPayrollRunDialog")});
-    places.push_back({QStringLiteral("payment"), QStringLiteral("/invoices"), [this, invoice](QWidget* page) -> QWidget* {
-                          static_cast<InvoicesScreen*>(page)->openDetails(invoice, false);
-                          return press("recordPaymentButton") ? dialogNamed("invoicePaymentDialog", 20000) : nullptr;
-                      }});
+    places.push_back(
+        {QStringLiteral("payment"), QStringLiteral("/invoices"), [this, invoice](QWidget* page) -> QWidget* {
+             static_cast<InvoicesScreen*>(page)->openDetails(invoice, false);
+             return press("recordPaymentButton") ? dialogNamed("invoicePaymentDialog", 20000) : nullptr;
+         }});
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
         SCOPED_TRACE(locale.name().toStdString());
         window.reset();
@@ -244,8 +250,8 @@ TEST_F(DropDownsTest, EveryEntryOfEveryDropDownIsChosenByKeysAndByClicksAndThePr
         }
     }
     // The sweep reached the drop-downs of the screens and dialogs it names.
-    for (const char* name : {"fromCurrency", "toCurrency", "rateFromChoice", "rateToChoice", "accountTypeChoice",
-                             "stockCountCategory"})
+    for (const char* name : {"fromCurrency", "toCurrency", "rateFromChoice", "rateToChoice",
+                             "accountTypeChoice", "stockCountCategory"})
         EXPECT_TRUE(swept.count(QString::fromLatin1(name))) << name;
 }
 

@@ -427,9 +427,8 @@ void ExchangeRatesScreen::readToday() {
                     styledLabel(QLocale::c().toString(rate.createdAt.toLocalTime(), QStringLiteral("HH:mm")),
                                 TextStyle::bodySmall, row, mutedTextColor(row)));
                 rowLine->addLayout(texts, 1);
-                rowLine->addWidget(
-                    withWeightBold(styledLabel(rateFigure(rate.rate), TextStyle::bodyLarge, row,
-                                                          QColor(), QStringLiteral("todayRateValue"))));
+                rowLine->addWidget(withWeightBold(styledLabel(rateFigure(rate.rate), TextStyle::bodyLarge, row,
+                                                              QColor(), QStringLiteral("todayRateValue"))));
                 connect(row, &TappableFrame::tapped, this, [this, rate] { showRateDetails(rate, window()); });
                 column->addWidget(row);
             }
