@@ -213,6 +213,8 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     QString _currency = QStringLiteral("SDG");
     QString _companyCurrency = QStringLiteral("SDG");
     bool _currencyChosen = false;
+    // The currency chosen last: a rate looked up for an earlier choice comes back to nothing.
+    quint64 _currencyAsked = 0;
     InvoiceLinesModel* _lines = nullptr;
     bool _isSaving = false;
     bool _isLoading = false;

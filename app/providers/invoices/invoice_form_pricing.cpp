@@ -106,6 +106,7 @@ void InvoiceFormController::repriceForContact() {
 }
 
 QFuture<void> InvoiceFormController::onCurrencyChanged(QString code) {
+    const quint64 asked = ++_currencyAsked;
     if (code == _currency)
         co_return;
     _currencyChosen = true;
@@ -122,6 +123,9 @@ QFuture<void> InvoiceFormController::onCurrencyChanged(QString code) {
         } catch (const std::exception&) {
             stored.reset(); // no stored rate of the pair, or the lookup failed
         }
+        // Chosen again while the rate was read: the later choice stands.
+        if (asked != _currencyAsked)
+            co_return;
     }
     _currency = code;
     _rateText = stored ? formatExchangeRate(*stored) : QString();

@@ -17,6 +17,7 @@
 #include "services/fiscal_period_service.h"
 #include "services/invoice_service.h"
 #include "services/system_ledger.h"
+#include "tables/tenants.h"
 #include "ui_thread_check.h"
 #include "window_test_support.h"
 
@@ -37,6 +38,18 @@ class BooksScreenFixture : public WindowTest {
     ProviderContainer& books() {
         return container ? *container
                          : make({datePickerProvider.overrideWithValue(static_cast<DatePicker*>(&picker))});
+    }
+
+    // The signed-in company "Corner Shop", keeping its books in `currency`.
+    void seedCompany(const QString& currency) {
+        AllowDatabaseOnUiThread seeding;
+        books().read(databaseProvider)
+            .saveTenant(TenantsCompanion()
+                            .set(&Tenant::id, QStringLiteral("t1"))
+                            .set(&Tenant::companyName, QStringLiteral("Corner Shop"))
+                            .set(&Tenant::currency, currency)
+                            .set(&Tenant::createdAt, clock.now().addDays(-30))
+                            .set(&Tenant::updatedAt, clock.now().addDays(-30)));
     }
 
     // Cash 1100, bank 1110, capital 3100, sales 4000, rent 5300 and an own
@@ -112,6 +125,16 @@ class BooksScreenFixture : public WindowTest {
                                                   .endDate = last.startOfDay()});
         periods.closePeriod(period.id);
         return period.id;
+    }
+    // The id of the first row of `table` (a record the seeding made).
+    QString firstId(const char* table) {
+        AllowDatabaseOnUiThread reading;
+        return books()
+            .read(databaseProvider)
+            .select(QStringLiteral("SELECT id FROM %1 LIMIT 1").arg(QLatin1String(table)))
+            .front()
+            .at(0)
+            .toText();
     }
     qint64 count(const QString& sql) {
         AllowDatabaseOnUiThread reading;

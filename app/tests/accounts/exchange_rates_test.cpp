@@ -4,13 +4,19 @@
 // its three decimals), the quick card, the
 // opposite pair still without a rate; the dialog's refusals in their order;
 // a rate of an earlier day kept out of today's card and in the history with
-// the change against the rate before it.
+// the change against the rate before it. In a Kuwaiti shop a rate reads with
+// the decimals it was recorded with (0.307, not 0.31) on the card, the quick
+// cards and today's list, and the converter writes the target's decimals. A
+// currency chosen from the keyboard leaves the focus on its drop-down, so the
+// next choice is a key away.
 #include "books_screen_fixture.h"
 
 #include "core/utils/bidi_text.h"
 #include "presentation/screens/accounts/exchange_rate_dialogs.h"
 #include "presentation/screens/accounts/exchange_rates_screen.h"
 #include "repositories/currency_repository.h"
+
+#include <QAbstractItemView>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -40,6 +46,15 @@ class ExchangeRates : public BooksScreenFixture {
             .recordRate({.effectiveDate = when, .fromCurrency = from, .tenantId = QStringLiteral("t1"),
                          .toCurrency = to, .rate = rate});
     }
+    // The texts of the shown labels of that name under the screen.
+    QStringList shownTexts(const char* name) const {
+        QStringList out;
+        for (QLabel* l : rates()->findChildren<QLabel*>(QString::fromLatin1(name)))
+            if (l->isVisible())
+                out << l->text();
+        return out;
+    }
+    QComboBox* choice(const char* name) const { return in<QComboBox>(rates(), name); }
 };
 
 TEST_F(ExchangeRates, ARecordedRateReachesTheCardTheConverterAndTheQuickCards) {
@@ -135,6 +150,72 @@ TEST_F(ExchangeRates, TheDialogRefusesInOrderAndTheHistoryShowsTheChanges) {
     EXPECT_EQ(row(1, "historyChange"), ltrIsolated(QStringLiteral("+0.00"))); // equal rates: up, in green
     EXPECT_EQ(row(2, "historyChange"), QString());               // the oldest has nothing to compare
     sheet->reject();
+}
+
+TEST_F(ExchangeRates, AKuwaitiShopsRatesKeepTheirDecimalsAndTheConverterWritesTheTargets) {
+    seedCompany(QStringLiteral("KWD"));
+    struct Case {
+        const char* from;
+        const char* to;
+        double rate;
+        const char* shown; // on the card, a quick card where the pair has one, and today's list
+        const char* tenConverted;
+    };
+    const Case cases[] = {
+        {"USD", "KWD", 0.307, "0.307", "3.070 KWD"},
+        {"USD", "SAR", 3.6725, "3.6725", "36.73 SAR"},
+        {"KWD", "SDG", 1950.5, "1,950.50", "19,505.00 SDG"},
+        {"AED", "SDG", 2, "2.00", "20.00 SDG"},
+    };
+    for (const Case& c : cases)
+        recordDirectly(QString::fromLatin1(c.from), QString::fromLatin1(c.to), c.rate, clock.now());
+    for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        openAt(QStringLiteral("/exchange-rates"), "exchangeRatesScreen", locale);
+        ASSERT_TRUE(waitUntil([&] { return rates()->todayRates().size() == std::size(cases); }, 20000));
+        for (const Case& c : cases) {
+            const QString from = QString::fromLatin1(c.from), to = QString::fromLatin1(c.to);
+            const QString shown = QString::fromLatin1(c.shown);
+            SCOPED_TRACE(c.shown);
+            rates()->setPair(from, to);
+            EXPECT_TRUE(waitForText([&] { return rateText(); },
+                                    QStringLiteral("1 ") + from + QStringLiteral("  →  ") + shown + u' ' + to));
+            ASSERT_TRUE(waitUntil([&] { return rates()->converter() != nullptr; }, 20000));
+            in<QLineEdit>(rates(), "converterAmount")->setText(QStringLiteral("10"));
+            EXPECT_EQ(rates()->converter()->resultText(), QString::fromLatin1(c.tenConverted));
+            EXPECT_TRUE(waitUntil([&] { return shownTexts("todayRateValue").contains(shown); }, 20000))
+                << shownTexts("todayRateValue").join(u" | ").toStdString();
+            if (QWidget* quick = in(rates(), ("quickRate_" + std::string(c.from) + c.to).c_str()))
+                EXPECT_TRUE(waitForText([&] { return text(quick, "quickRateValue"); }, shown));
+        }
+        window.reset();
+        settle();
+    }
+}
+
+TEST_F(ExchangeRates, ACurrencyChosenByKeysLeavesTheFocusOnItsDropDownForTheNextChoice) {
+    openAt(QStringLiteral("/exchange-rates"), "exchangeRatesScreen");
+    for (const char* name : {"fromCurrency", "toCurrency"}) {
+        SCOPED_TRACE(name);
+        const bool source = QLatin1String(name) == QLatin1String("fromCurrency");
+        for (int round = 0; round < 3; ++round) {
+            QComboBox* box = choice(name);
+            ASSERT_NE(box, nullptr);
+            const int step = box->currentIndex() + 1 < box->count() ? 1 : -1;
+            QApplication::setActiveWindow(window.get());
+            box->setFocus(Qt::TabFocusReason);
+            const QString wanted = box->itemData(box->currentIndex() + step).toString();
+            QTest::keyClick(box, Qt::Key_F4);
+            ASSERT_TRUE(waitUntil([&] { return box->view()->isVisible(); }, 20000));
+            QTest::keyClick(box->view(), step > 0 ? Qt::Key_Down : Qt::Key_Up);
+            QTest::keyClick(box->view(), Qt::Key_Return);
+            ASSERT_TRUE(waitUntil([&] { return (source ? rates()->from() : rates()->to()) == wanted; }, 20000));
+            // The body is made again for the pair; the focus is on the new drop-down, showing the choice.
+            ASSERT_TRUE(waitUntil([&] { return choice(name) && choice(name)->hasFocus(); }, 20000))
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+            EXPECT_EQ(choice(name)->currentData().toString(), wanted);
+        }
+    }
 }
 
 } // namespace

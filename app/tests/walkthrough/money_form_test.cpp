@@ -41,6 +41,10 @@
 namespace tamvoria::test {
 namespace money_form_tests {
 
+// What bounds a wait for a screen's state: a hang, never the time the state
+// is expected to take on a loaded machine.
+constexpr int kHangBound = 60000;
+
 QString plain(QString text) {
     text.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
     return text;
@@ -161,16 +165,6 @@ class MoneyFormTest : public BooksScreenFixture {
                      {clock.now(), clock.now()});
     }
 
-    void seedCompany(const QString& currency) {
-        AllowDatabaseOnUiThread seeding;
-        books().read(databaseProvider)
-            .saveTenant(TenantsCompanion()
-                            .set(&Tenant::id, QStringLiteral("t1"))
-                            .set(&Tenant::companyName, QStringLiteral("Corner Shop"))
-                            .set(&Tenant::currency, currency)
-                            .set(&Tenant::createdAt, clock.now().addDays(-30))
-                            .set(&Tenant::updatedAt, clock.now().addDays(-30)));
-    }
     std::shared_ptr<const Product> product(const QString& name, const QString& currency, double price,
                                            double stock, double cost) {
         ProductRepository& products = books().read(productRepositoryProvider);
@@ -207,7 +201,7 @@ class MoneyFormTest : public BooksScreenFixture {
         if (!screenCheck)
             screenCheck = std::make_unique<UiThreadDatabaseCheck>(UiThreadDatabaseCheck::Scope::everything);
         open(locale);
-        ASSERT_TRUE(waitForView(GuardView::routed));
+        ASSERT_TRUE(waitForView(GuardView::routed, kHangBound));
         window->resize(1440, 900);
         settle();
     }
@@ -285,7 +279,15 @@ class MoneyFormTest : public BooksScreenFixture {
             {QStringLiteral("stock_card"),
              [this] {
                  QWidget* detail = go(QStringLiteral("/products/") + tea->id);
-                 if (auto* tabs = detail ? detail->findChild<QTabWidget*>() : nullptr)
+                 // The stock card's tab comes with the product, read off the UI thread.
+                 QTabWidget* tabs = nullptr;
+                 waitUntil(
+                     [&] {
+                         tabs = detail ? detail->findChild<QTabWidget*>(QStringLiteral("productDetailTabs")) : nullptr;
+                         return tabs && tabs->count() > 1;
+                     },
+                     kHangBound);
+                 if (tabs)
                      tabs->setCurrentIndex(1);
                  settle();
                  return detail;
@@ -380,10 +382,10 @@ class MoneyFormTest : public BooksScreenFixture {
             {QStringLiteral("claim_settlement"),
              [this]() -> QWidget* {
                  auto* claims = qobject_cast<InsuranceClaimsScreen*>(go(QStringLiteral("/insurance-claims")));
-                 if (!claims || !waitUntil([&] { return !claims->shownClaims().empty(); }))
+                 if (!claims || !waitUntil([&] { return !claims->shownClaims().empty(); }, kHangBound))
                      return nullptr;
                  claims->settle(*claims->shownClaims().front());
-                 return dialogNamed("claimSettlementDialog");
+                 return dialogNamed("claimSettlementDialog", kHangBound);
              },
              [](QWidget* dialog) { return labels(dialog, {QStringLiteral("settlementRemaining")}); },
              {QStringLiteral("0.125")}},
@@ -411,10 +413,10 @@ class MoneyFormTest : public BooksScreenFixture {
                     QWidget* page = go(QStringLiteral("/verify-transfer"));
                     auto* all = page ? page->findChild<QAbstractButton*>(QStringLiteral("showPendingButton"))
                                      : nullptr;
-                    if (!all || !waitUntil([&] { return all->isVisible(); }))
+                    if (!all || !waitUntil([&] { return all->isVisible(); }, kHangBound))
                         return nullptr;
                     all->click();
-                    return dialogNamed("pendingTransfersDialog");
+                    return dialogNamed("pendingTransfersDialog", kHangBound);
                 },
                 [](QWidget* dialog) { return subtitles(dialog, QStringLiteral("pendingTransfersList")); },
                 {QStringLiteral("0.125")}};
@@ -426,13 +428,19 @@ class MoneyFormTest : public BooksScreenFixture {
         go(QStringLiteral("/"));
         auto* list = qobject_cast<InvoicesScreen*>(go(QStringLiteral("/invoices?open=") + claimed.id));
         InvoiceDetailsSheet* sheet = nullptr;
-        if (!list || !waitUntil([&] { return (sheet = list->openDetailsSheet()) && sheet->isShown(); }))
+        if (!list || !waitUntil([&] { return (sheet = list->openDetailsSheet()) && sheet->isShown(); }, kHangBound))
             return nullptr;
-        auto* pressed = sheet->findChild<QAbstractButton*>(QString::fromLatin1(button));
-        if (!pressed || !waitUntil([&] { return pressed->isVisible() && pressed->isEnabled(); }))
+        // The sheet draws its buttons again as its payments come in: the one shown once they are.
+        QAbstractButton* pressed = nullptr;
+        if (!waitUntil(
+                [&] {
+                    pressed = sheet->findChild<QAbstractButton*>(QString::fromLatin1(button));
+                    return pressed && pressed->isVisible() && pressed->isEnabled();
+                },
+                kHangBound))
             return nullptr;
         pressed->click();
-        QDialog* opened = dialogNamed(dialog);
+        QDialog* opened = dialogNamed(dialog, kHangBound);
         // The insurer chosen, for the picture: the longer of the two entries shows.
         if (auto* payers = opened ? opened->findChild<QComboBox*>(QStringLiteral("payerChoice")) : nullptr)
             payers->setCurrentIndex(1);
@@ -446,9 +454,9 @@ class MoneyFormTest : public BooksScreenFixture {
         choice->findChild<QComboBox*>(QStringLiteral("payerChoice"))->setCurrentIndex(0); // the patient
         pressButton(choice, "confirmButton");
         TransferVerifierScreen* verifier = nullptr;
-        if (!waitUntil([&] {
-                return (verifier = window->findChild<TransferVerifierScreen*>()) && verifier->isVisible();
-            }))
+        if (!waitUntil(
+                [&] { return (verifier = window->findChild<TransferVerifierScreen*>()) && verifier->isVisible(); },
+                kHangBound))
             return nullptr;
         // The typed amount and its label under the expected one.
         verifier->findChild<QAbstractButton*>(QStringLiteral("toManualButton"))->click();
@@ -468,11 +476,13 @@ class MoneyFormTest : public BooksScreenFixture {
     // The sale's discount dialog, opened from the counter with the tea in its cart.
     QWidget* cartDiscountDialog() {
         counterWith(tea);
-        QWidget* row = window->findChild<QWidget*>(QStringLiteral("cartDiscountRow"));
-        if (!row)
+        QWidget* row = nullptr;
+        if (!waitUntil(
+                [&] { return (row = window->findChild<QWidget*>(QStringLiteral("cartDiscountRow"))) != nullptr; },
+                kHangBound))
             return nullptr;
         QTest::mouseClick(row, Qt::LeftButton);
-        return dialogNamed("cartDiscountDialog");
+        return dialogNamed("cartDiscountDialog", kHangBound);
     }
 
     // Each scene in `locale`: every amount read is one amount of the form,
@@ -508,7 +518,7 @@ class MoneyFormTest : public BooksScreenFixture {
                 });
             };
             // The screens read their figures and the company's currency off the UI thread.
-            EXPECT_TRUE(waitUntil(read, 5000)) << "wanted " << scene.figures.join(u", ").toStdString()
+            EXPECT_TRUE(waitUntil(read, kHangBound)) << "wanted " << scene.figures.join(u", ").toStdString()
                                                 << " in " << symbol.toStdString() << ", shown: "
                                                 << amounts.join(u" | ").toStdString();
             EXPECT_FALSE(shown.empty());
@@ -561,7 +571,7 @@ TEST_F(MoneyFormTest, AKuwaitiShopsAmountsKeepTheirFilsInTheOneFormOfEachLanguag
             pos::CartLineList* lines = counter->cartPanel()->lineList();
             QTest::mouseClick(lines->viewport(), Qt::LeftButton, {},
                               lines->controlRect(0, pos::CartLineList::Control::price).center());
-            QDialog* price = dialogNamed("priceDialog");
+            QDialog* price = dialogNamed("priceDialog", kHangBound);
             ASSERT_NE(price, nullptr);
             EXPECT_EQ(price->findChild<QLineEdit*>(QStringLiteral("dialogField"))->text(), QStringLiteral("0.125"));
             EXPECT_EQ(price->findChild<QLabel*>(QStringLiteral("fieldSuffix"))->text(), dinar.symbol(locale));
@@ -574,7 +584,7 @@ TEST_F(MoneyFormTest, AKuwaitiShopsAmountsKeepTheirFilsInTheOneFormOfEachLanguag
         auto* figure = window->findChild<QLabel*>(QStringLiteral("todaySalesValue"));
         auto* label = window->findChild<QLabel*>(QStringLiteral("todayCurrency"));
         ASSERT_TRUE(figure && label);
-        ASSERT_TRUE(waitUntil([&] { return plain(figure->text()) == QStringLiteral("1,250.750"); }))
+        ASSERT_TRUE(waitUntil([&] { return plain(figure->text()) == QStringLiteral("1,250.750"); }, kHangBound))
             << figure->text().toStdString();
         settle();
         EXPECT_EQ(label->text(), dinar.symbol(locale));
@@ -644,16 +654,16 @@ TEST_F(MoneyFormTest, AKuwaitiShopsClaimsPaymentDialogsAndTransfersShowTheDinarW
             QStringLiteral("transfer_verified"),
             [&]() -> QWidget* {
                 verifier->findChild<QAbstractButton*>(QStringLiteral("verifyTransferButton"))->click();
-                return dialogNamed("transferVerifiedDialog");
+                return dialogNamed("transferVerifiedDialog", kHangBound);
             },
             [](QWidget* dialog) { return labels(dialog, {QStringLiteral("verifiedAmount")}); },
             {QStringLiteral("0.125")}};
         sweep({verified}, dinar, locale);
-        QDialog* done = dialogNamed("transferVerifiedDialog");
+        QDialog* done = dialogNamed("transferVerifiedDialog", kHangBound);
         ASSERT_NE(done, nullptr);
         pressButton(done, "doneButton");
         patientLeft -= 0.125;
-        EXPECT_TRUE(waitUntil([&] { return plain(snackText()).contains(QStringLiteral("0.125 ") + symbol); }))
+        EXPECT_TRUE(waitUntil([&] { return plain(snackText()).contains(QStringLiteral("0.125 ") + symbol); }, kHangBound))
             << snackText().toStdString();
         {
             AllowDatabaseOnUiThread reading;
@@ -675,7 +685,7 @@ TEST_F(MoneyFormTest, AKuwaitiShopsClaimsPaymentDialogsAndTransfersShowTheDinarW
         go(QStringLiteral("/insurance-claims"));
         auto* cards = window->findChild<QListView*>(QStringLiteral("claimCards"));
         ASSERT_NE(cards, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return cards->isVisible() && cards->model()->rowCount() > 0; }));
+        ASSERT_TRUE(waitUntil([&] { return cards->isVisible() && cards->model()->rowCount() > 0; }, kHangBound));
         if (auto* page = window->findChild<QScrollArea*>(QStringLiteral("claimsScroll")))
             page->ensureWidgetVisible(cards);
         settle();

@@ -113,15 +113,6 @@ class NarrowWindowTest : public BooksScreenFixture {
         customer = firstId("contacts");
         invoice = firstId("invoices");
     }
-    QString firstId(const char* table) {
-        AllowDatabaseOnUiThread reading;
-        return books()
-            .read(databaseProvider)
-            .select(QStringLiteral("SELECT id FROM %1 LIMIT 1").arg(QLatin1String(table)))
-            .front()
-            .at(0)
-            .toText();
-    }
     void resizeTo(int width) {
         // As a hand drags the edge: a page that changes its layout with the
         // width lets go of its wider minimum only after that change.

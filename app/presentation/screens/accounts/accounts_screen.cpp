@@ -16,6 +16,7 @@
 #include "presentation/screens/accounts/books_style.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/floating_action_button.h"
+#include "presentation/widgets/common/later_rebuild.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -365,8 +366,10 @@ void AccountsScreen::refreshPanel() {
                                         QStringLiteral("typeCount_") + key);
             badge->setWordWrap(false);
             line->addWidget(badge);
-            connect(row, &TappableFrame::tapped, this,
-                    [this, key] { setTypeFilter(key == u"all" ? std::nullopt : std::optional(key)); });
+            // The panel is made again with the filter: the row goes once its tap has returned.
+            connect(row, &TappableFrame::tapped, this, [this, key] {
+                afterHandler(this, [this, key] { setTypeFilter(key == u"all" ? std::nullopt : std::optional(key)); });
+            });
             column->addWidget(row);
         };
         addRow(QStringLiteral("all"), lookedUp(_context.locale, QStringLiteral(u"جميع الحسابات")),

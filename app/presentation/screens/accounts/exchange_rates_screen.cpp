@@ -1,6 +1,8 @@
 // The exchange rates screen: the body follows the currency list; the current
 // card and the quick cards follow their pairs' latest rates; today's card is
-// read again after every write.
+// read again after every write. A pair chosen inside the body (a drop-down,
+// the swap button, a quick card) rebuilds it after that widget's signal has
+// returned, the focus back on the widget of the same name.
 #include "presentation/screens/accounts/exchange_rates_screen.h"
 
 #include "core/config/currencies.h"
@@ -16,6 +18,7 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/dialog_backdrop.h"
 #include "presentation/widgets/common/floating_action_button.h"
+#include "presentation/widgets/common/later_rebuild.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tappable_frame.h"
@@ -40,6 +43,12 @@ namespace {
 const std::pair<const char*, const char*> kQuickPairs[] = {{"USD", "SDG"}, {"SAR", "SDG"}, {"AED", "SDG"},
                                                            {"EUR", "SDG"}, {"EGP", "SDG"}, {"KWD", "SDG"},
                                                            {"USD", "SAR"}};
+
+// A rate with the decimals it was recorded with, up to the four it is kept to
+// (0.307, 3.6725), never fewer than two (600.00): a dinar's rate keeps its fils.
+QString rateFigure(double rate) {
+    return formatGroupedNumber(rate, 4, 2);
+}
 
 // Codes and amounts read left to right inside Arabic text too.
 QString arrowPair(const QString& from, const QString& to) {
@@ -115,7 +124,7 @@ void RateConverter::calculate() {
 // ---- the screen -----------------------------------------------------------------
 
 ExchangeRatesScreen::ExchangeRatesScreen(const ScreenContext& context, QWidget* parent)
-    : QWidget(parent), _context(context) {
+    : QWidget(parent), _context(context), _rebuildLater(this, [this] { rebuild(); }) {
     setObjectName(QStringLiteral("exchangeRatesScreen"));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -287,7 +296,7 @@ void ExchangeRatesScreen::rebuild() {
 void ExchangeRatesScreen::setPair(const QString& from, const QString& to) {
     _from = from;
     _to = to;
-    rebuild();
+    _rebuildLater.request();
 }
 
 void ExchangeRatesScreen::refreshCurrent() {
@@ -334,7 +343,7 @@ void ExchangeRatesScreen::refreshCurrent() {
     const double value = *rate.value();
     _currentColumn->addWidget(
         withWeightBold(styledLabel(ltrIsolated(QStringLiteral("1 ") + _from + QStringLiteral("  →  ") +
-                                               formatFixedNumber(value, 2) + u' ' + _to),
+                                               rateFigure(value) + u' ' + _to),
                                    TextStyle::headlineSmall, _currentArea, readableColor(books_colors::blue),
                                    QStringLiteral("currentRateText"))));
     if (!_converter)
@@ -351,7 +360,7 @@ void ExchangeRatesScreen::refreshQuickCard(int index) {
         QString::fromLatin1(kQuickPairs[index].first), QString::fromLatin1(kQuickPairs[index].second)));
     QLabel* value = _quickValues[size_t(index)];
     if (rate.hasValue() && !rate.hasError())
-        value->setText(rate.value() ? formatFixedNumber(*rate.value(), 2) : QStringLiteral("--"));
+        value->setText(rate.value() ? rateFigure(*rate.value()) : QStringLiteral("--"));
     else
         value->setText(rate.hasError() ? QStringLiteral("--") : QStringLiteral("..."));
 }
@@ -418,8 +427,8 @@ void ExchangeRatesScreen::readToday() {
                     styledLabel(QLocale::c().toString(rate.createdAt.toLocalTime(), QStringLiteral("HH:mm")),
                                 TextStyle::bodySmall, row, mutedTextColor(row)));
                 rowLine->addLayout(texts, 1);
-                rowLine->addWidget(
-                    withWeightBold(styledLabel(formatFixedNumber(rate.rate, 2), TextStyle::bodyLarge, row)));
+                rowLine->addWidget(withWeightBold(styledLabel(rateFigure(rate.rate), TextStyle::bodyLarge, row,
+                                                              QColor(), QStringLiteral("todayRateValue"))));
                 connect(row, &TappableFrame::tapped, this, [this, rate] { showRateDetails(rate, window()); });
                 column->addWidget(row);
             }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "presentation/router/route_pages.h"
+#include "presentation/widgets/common/later_rebuild.h"
 #include "presentation/widgets/common/widget_declarations.h"
 #include "providers/async_value.h"
 #include "providers/provider_container.h"
@@ -44,6 +45,7 @@ class ExchangeRatesScreen final : public QWidget {
 
     QString from() const { return _from; }
     QString to() const { return _to; }
+    // The pair at once; the body shows it once the signal being handled has returned.
     void setPair(const QString& from, const QString& to);
     RateConverter* converter() const { return _converter; }
     void openAddRate(const std::optional<QString>& from = std::nullopt,
@@ -76,6 +78,7 @@ class ExchangeRatesScreen final : public QWidget {
     QPushButton* _fab = nullptr;
     QComboBox* _fromChoice = nullptr;
     QComboBox* _toChoice = nullptr;
+    LaterRebuild _rebuildLater;
 };
 
 } // namespace tamvoria

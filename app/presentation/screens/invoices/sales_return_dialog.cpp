@@ -172,6 +172,19 @@ void SalesReturnDialog::focusFirstLine() {
     });
 }
 
+void SalesReturnDialog::redrawLater() {
+    // The lines' buttons and the refund choice are made again by redraw(): it
+    // runs once the signal of the one pressed has returned. The confirm button,
+    // outside them, follows the choice at once.
+    _confirm->setEnabled(!_busy && _choice.total() > 0);
+    if (std::exchange(_redrawQueued, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        _redrawQueued = false;
+        redraw();
+    });
+}
+
 void SalesReturnDialog::redraw() {
     using namespace sales_return_detail;
     // A control pressed from the keyboard is made again: the focus goes back
@@ -236,7 +249,7 @@ void SalesReturnDialog::redraw() {
         minus->setEnabled(!_busy && chosen > 0);
         connect(minus, &QPushButton::clicked, this, [this, id] {
             _choice.minus(id);
-            redraw();
+            redrawLater();
         });
         auto* quantity = plainText(returnQuantityText(chosen), TextStyle::titleSmall, row, QColor(),
                                    QStringLiteral("returnQuantity"));
@@ -247,7 +260,7 @@ void SalesReturnDialog::redraw() {
         plus->setEnabled(!_busy && chosen < _choice.remaining(l) - SalesReturnChoice::kTolerance);
         connect(plus, &QPushButton::clicked, this, [this, id] {
             _choice.plus(id);
-            redraw();
+            redrawLater();
         });
         auto* all = new QPushButton(tr(QStringLiteral("الكل")), row);
         all->setObjectName(QStringLiteral("returnAll"));
@@ -255,7 +268,7 @@ void SalesReturnDialog::redraw() {
         all->setEnabled(!_busy);
         connect(all, &QPushButton::clicked, this, [this, id] {
             _choice.all(id);
-            redraw();
+            redrawLater();
         });
         for (QWidget* w : {static_cast<QWidget*>(minus), static_cast<QWidget*>(quantity),
                            static_cast<QWidget*>(plus), static_cast<QWidget*>(all)})
@@ -272,7 +285,7 @@ void SalesReturnDialog::redraw() {
         for (const ReturnRefund r : {ReturnRefund::cash, ReturnRefund::bank, ReturnRefund::credit})
             if (returnRefundName(r) == key)
                 _choice.setRefund(r);
-        redraw();
+        redrawLater();
     };
     auto* refunds = new SegmentedControl(
         {{QStringLiteral("cash"), tr(QStringLiteral("نقداً")), QStringLiteral("refundCash")},

@@ -43,6 +43,7 @@ class SalesReturnDialog final : public QDialog {
     void focusFirstLine();
     void load();
     void redraw();
+    void redrawLater();
     // As tall as its content, within its window, and centred on it.
     void fit();
     QString money(double amount) const;
@@ -53,6 +54,7 @@ class SalesReturnDialog final : public QDialog {
     SalesReturnChoice _choice;
     bool _busy = false;
     bool _ended = false;
+    bool _redrawQueued = false;
     QString _error;
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _body = nullptr;

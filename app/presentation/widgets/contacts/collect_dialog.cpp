@@ -16,6 +16,7 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/dialog_room.h"
+#include "presentation/widgets/common/later_rebuild.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/contacts/contact_refresh.h"
@@ -174,7 +175,10 @@ void CollectDialog::rebuildContent() {
             chips.push_back({t.currency, t.currency});
         currencies->setChips(std::move(chips));
         currencies->setSelectedKey(currency);
-        connect(currencies, &ChipGroup::chipActivated, this, [this](const QString& key) { selectCurrency(key); });
+        // The chips are made again with the currency: after the tap's signal has returned.
+        connect(currencies, &ChipGroup::chipActivated, this, [this](const QString& key) {
+            afterHandler(_content, [this, key] { selectCurrency(key); });
+        });
         col->addWidget(currencies);
     }
     col->addWidget(styledLabel(
