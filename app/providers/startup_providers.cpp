@@ -1,6 +1,7 @@
 // Definitions of the sync status and the company currency.
 #include "providers/startup_providers.h"
 
+#include "core/config/currencies.h"
 #include "core/utils/app_logger.h"
 #include "database/app_database.h"
 #include "providers/database_jobs.h"
@@ -22,21 +23,42 @@ const FutureProvider<QString> companyCurrencyProvider{
         return runOnDatabase(ref, db, [&db] { return readCompanyCurrency(db); });
     }};
 
-QString shownCompanyCurrency(ProviderContainer& container) {
-    const auto& value = container.read(companyCurrencyProvider);
-    return value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
+std::optional<QString> knownCompanyCurrency(const AsyncValue<QString>& value) {
+    if (value.hasValue())
+        return value.value();
+    // Only a company whose currency cannot be read at all works in the default one.
+    if (value.hasError())
+        return QStringLiteral("SDG");
+    return std::nullopt;
+}
+
+std::optional<QString> knownCompanyCurrency(ProviderContainer& container) {
+    return knownCompanyCurrency(container.read(companyCurrencyProvider));
 }
 
 FollowedCompanyCurrency::FollowedCompanyCurrency(ProviderContainer& container, std::function<void()> changed)
-    : _code(shownCompanyCurrency(container)) {
+    : _code(knownCompanyCurrency(container)) {
     _subscription = container.listen(companyCurrencyProvider,
-                                     [this, &container, changed = std::move(changed)](const auto&) {
-                                         const QString code = shownCompanyCurrency(container);
-                                         if (code == _code)
+                                     [this, changed = std::move(changed)](const AsyncValue<QString>& value) {
+                                         std::optional<QString> code = knownCompanyCurrency(value);
+                                         if (!code || code == _code)
                                              return;
-                                         _code = code;
+                                         _code = std::move(code);
                                          changed();
                                      });
+}
+
+const QString& FollowedCompanyCurrency::code() const {
+    static const QString unknown;
+    return _code ? *_code : unknown;
+}
+
+QString FollowedCompanyCurrency::money(const QLocale& locale, double amount) const {
+    return companyMoneyOnScreen(locale, code(), amount);
+}
+
+QString companyMoneyOnScreen(const QLocale& locale, const QString& code, double amount) {
+    return code.isEmpty() ? QString() : moneyOnScreen(locale, code, amount);
 }
 
 QString readCompanyCurrency(AppDatabase& db) {

@@ -9,7 +9,10 @@
 #include "core/services/company_file_recovery.h"
 #include "providers/future_provider.h"
 
+#include <QLocale>
+
 #include <functional>
+#include <optional>
 #include <variant>
 
 namespace tamvoria {
@@ -34,20 +37,32 @@ extern const ValueProvider<AsyncValue<SyncStatus>> syncStatusProvider;
 // The currency code of the database's current company ("current_tenant_id",
 // else the first company), "SDG" without one; follows every write.
 extern const FutureProvider<QString> companyCurrencyProvider;
-// Its value as the screens show money in: "SDG" while it is read or failed.
-QString shownCompanyCurrency(ProviderContainer& container);
-// That value for a screen that writes its amounts in it: the code shown now,
-// and `changed` called whenever the code becomes another one (a write that
-// only reads the same code again calls nothing).
+// That code as the screens show money in, once it is known: the code read
+// (the last one kept while it is read again after a write), the default only
+// when it cannot be read at all, and none while its first read runs. A
+// screen shows no amount until it is known, and shows its amounts when it
+// arrives: never one in a currency that is not the company's.
+std::optional<QString> knownCompanyCurrency(const AsyncValue<QString>& value);
+std::optional<QString> knownCompanyCurrency(ProviderContainer& container);
+// An amount in the company's currency as a screen shows it (moneyOnScreen);
+// empty while the code is not known yet, which a screen holds as an empty code.
+QString companyMoneyOnScreen(const QLocale& locale, const QString& code, double amount);
+// That value for a screen that writes its amounts in it: the code known now,
+// and `changed` called whenever it becomes known or another one (a write
+// that only reads the same code again calls nothing).
 class FollowedCompanyCurrency {
   public:
     FollowedCompanyCurrency(ProviderContainer& container, std::function<void()> changed);
     FollowedCompanyCurrency(const FollowedCompanyCurrency&) = delete;
     FollowedCompanyCurrency& operator=(const FollowedCompanyCurrency&) = delete;
-    const QString& code() const { return _code; }
+    bool isKnown() const { return _code.has_value(); }
+    // Empty until it is known.
+    const QString& code() const;
+    // The amount as a screen shows money in it; empty until it is known.
+    QString money(const QLocale& locale, double amount) const;
 
   private:
-    QString _code;
+    std::optional<QString> _code;
     ProviderSubscription _subscription;
 };
 // Its value read on the handle's worker (inside a job of AppDatabase::run).

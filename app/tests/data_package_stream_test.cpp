@@ -147,6 +147,44 @@ TEST_F(PackageStreamTest, BrokenAndHostileTextsAreRefusedBeforeAnythingIsWritten
               prefix + QStringLiteral("الحزمة تذكر أكثر من 10000 عنصر."));
 }
 
+// A whole, well-formed package holding a number past the range of a double is
+// refused for that number, in Arabic and English, wherever the number stands;
+// it is not called cut or damaged.
+TEST_F(PackageStreamTest, ANumberTooLargeToReadIsNamedNotCalledDamaged) {
+    auto target = AppDatabase::forPath(home.dir.filePath(QStringLiteral("target.db")));
+    fillTransferTables(*target, 1);
+    const auto before = snapshot(*target);
+    const QByteArray longNumber = QByteArray(400, '9');
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QString number;
+    };
+    const std::vector<Case> cases = {
+        {"in a row", R"({"type":"tamvoria-data-package","tables":{"contacts":[{"id":"c1","balance":9354e713}]}})",
+         QStringLiteral("9354e713")},
+        {"in the counts", R"({"type":"tamvoria-data-package","counts":{"contacts":-1E400}})",
+         QStringLiteral("-1E400")},
+        {"four hundred digits", R"({"type":"tamvoria-data-package","schemaVersion":)" + longNumber + "}",
+         QString(40, u'9') + QStringLiteral("…")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(c.text, QStringLiteral("large.json"));
+        const QString arabic = QStringLiteral("تعذر قراءة ملف التصدير: الملف كامل، لكن فيه رقم أكبر من أن يُقرأ: ") +
+                               c.number + u'.';
+        EXPECT_EQ(importError(allSections(), path, *target), arabic);
+        const DataImportPreview preview = DTS::inspectImportSource(path);
+        ASSERT_TRUE(preview.error.has_value());
+        EXPECT_EQ(inArabic(preview.error), arabic);
+        EXPECT_EQ(preview.error->in(QStringLiteral("en")),
+                  QStringLiteral("The export file could not be read: the file is whole, but it holds a number too "
+                                 "large to be read: ") +
+                      c.number + u'.');
+        EXPECT_EQ(snapshot(*target), before);
+    }
+}
+
 // The package rewritten by another program after its scan, while its rows
 // are read: refused with the import's own error, nothing written.
 TEST_F(PackageStreamTest, APackageRewrittenWhileItIsReadIsRefusedWithTheImportsError) {

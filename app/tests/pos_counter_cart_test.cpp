@@ -138,6 +138,10 @@ TEST_F(CounterCartTest, TheLineDialogsRefuseWhatTheyMustAndKeepTheirDialogOpen) 
     // The price button opens the price dialog; 0 and below are refused, and
     // so is what does not read as an amount, rather than taken as another.
     clickControl(0, pos::CartLineList::Control::price);
+    // Offered back as a person would type it, at the pound's two decimals.
+    ASSERT_NE(dialog("priceDialog"), nullptr);
+    EXPECT_EQ(dialog("priceDialog")->findChild<QLineEdit*>(QStringLiteral("dialogField"))->text(),
+              QStringLiteral("30.00"));
     const struct {
         const char* typed;
         const char* says;

@@ -269,8 +269,7 @@ TEST_F(ProductFormTest, StoredUnitsAreShownAndSavedBackWithTheBarcodesNoRowShows
     EXPECT_EQ(state.extraBarcodes, (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
     ASSERT_EQ(state.keptBarcodes.size(), 1u);
     EXPECT_EQ(state.keptBarcodes[0].barcode, QStringLiteral("B"));
-    // "12.0" for the sale price, "12" would be a wholesale price's text.
-    EXPECT_EQ(fieldText(QStringLiteral("salePrice")), QStringLiteral("12.0"));
+    EXPECT_EQ(fieldText(QStringLiteral("salePrice")), QStringLiteral("12.00"));
     EXPECT_EQ(fieldText(QStringLiteral("unitFactor0")), QStringLiteral("12"));
 
     type(QStringLiteral("unitPrice1"), QStringLiteral("15"));
@@ -335,6 +334,49 @@ TEST_F(ProductFormTest, TheCostFollowsTheStockAndTheTrackingSwitch) {
             EXPECT_EQ(products().getProduct(p.id)->stockQuantity, 5.0);
             EXPECT_EQ(products().getProduct(p.id)->costPrice, 2.0);
         }
+        window.reset();
+        settle();
+    }
+}
+
+// A stored product's numbers read as a person would type them: money at its
+// currency's decimals without grouping, counts and rates without a ".0"; a
+// price finer than the currency keeps its digits, so a save leaves it as it was.
+TEST_F(ProductFormTest, StoredNumbersReadAsAPersonWouldTypeThem) {
+    const struct Case {
+        const char* currency;
+        double price, cost, stock, tax, wholesale;
+        const char16_t *priceText, *costText, *stockText, *taxText, *wholesaleText;
+    } cases[] = {
+        {"KWD", 1250.75, 1000, 1, 0, 12, u"1250.750", u"1000.000", u"1", u"0", u"12.000"},
+        {"SDG", 1250.75, 1000, 1, 0, 12, u"1250.75", u"1000.00", u"1", u"0", u"12.00"},
+        {"KWD", 0.1234, 0.125, 2.5, 5, 0.5, u"0.1234", u"0.125", u"2.5", u"5", u"0.500"},
+        {"SDG", 3, 2.5, 12, 2.5, 1.005, u"3.00", u"2.50", u"12", u"2.5", u"1.005"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.currency) + " " + std::to_string(k.price));
+        const Product made = products().createProduct({.currency = QString::fromLatin1(k.currency),
+                                                       .name = QStringLiteral("Item"),
+                                                       .tenantId = QStringLiteral("t1"),
+                                                       .costPrice = k.cost,
+                                                       .taxRate = k.tax,
+                                                       .unitPrice = k.price,
+                                                       .wholesalePrice = k.wholesale});
+        c().read(stockServiceProvider).recordOpeningStock(made, k.stock, k.cost);
+        const Product p = *products().getProduct(made.id);
+        ProductFormScreen* form = openForm(QStringLiteral("/products/") + p.id + QStringLiteral("/edit"));
+        ASSERT_TRUE(form);
+        EXPECT_EQ(fieldText(QStringLiteral("salePrice")), QString::fromUtf16(k.priceText));
+        EXPECT_EQ(fieldText(QStringLiteral("costPrice")), QString::fromUtf16(k.costText));
+        EXPECT_EQ(fieldText(QStringLiteral("stockQuantity")), QString::fromUtf16(k.stockText));
+        EXPECT_EQ(fieldText(QStringLiteral("taxRate")), QString::fromUtf16(k.taxText));
+        EXPECT_EQ(fieldText(QStringLiteral("wholesalePrice")), QString::fromUtf16(k.wholesaleText));
+        // Saved untouched, every number is stored as it was.
+        ASSERT_TRUE(saveForm(form));
+        const Product saved = *products().getProduct(p.id);
+        EXPECT_EQ(saved.unitPrice, k.price);
+        EXPECT_EQ(saved.wholesalePrice, k.wholesale);
+        EXPECT_EQ(saved.taxRate, k.tax);
         window.reset();
         settle();
     }

@@ -3,6 +3,8 @@
 
 #include "core/localization/app_text.h"
 #include "core/utils/bidi_text.h"
+#include "decimal_utils/display_number.h"
+#include "decimal_utils/double_text.h"
 #include "decimal_utils/money_units.h"
 
 #include <algorithm>
@@ -56,6 +58,12 @@ QString formatMoney(const QString& code, double amount) {
     // debt or a loss that is not there.
     const double shown = std::abs(amount) < halfCurrencyUnit(decimals) ? 0.0 : amount;
     return english.toString(shown, 'f', decimals);
+}
+
+QString moneyAsTyped(const QString& code, double amount) {
+    const QString fixed = formatFixedNumber(amount, currencyFor(code).decimals);
+    bool ok = false;
+    return fixed.toDouble(&ok) == amount && ok ? fixed : doubleToText(amount);
 }
 
 QString formatMoneyWithSymbol(const QString& code, double amount) {

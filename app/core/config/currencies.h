@@ -32,6 +32,10 @@ const std::vector<AppCurrency>& appCurrencies();
 AppCurrency currencyFor(const QString& code);
 // 1234.5 in "KWD" -> "1,234.500".
 QString formatMoney(const QString& code, double amount);
+// An amount as a person types it into a field: the currency's decimals and
+// no grouping ("1250.750" in KWD, "1000.00" in SDG). An amount finer than
+// those decimals keeps its own digits, so a field left alone saves it as it was.
+QString moneyAsTyped(const QString& code, double amount);
 // formatMoney, a blank and the symbol: "0.00 $".
 QString formatMoneyWithSymbol(const QString& code, double amount);
 // A currency symbol as the interface language shows it. English shows no

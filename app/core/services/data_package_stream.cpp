@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <iterator>
+#include <type_traits>
 
 namespace tamvoria::data_transfer {
 
@@ -20,6 +21,23 @@ using Json = PackageJson;
 AppMessageError tooDeep() {
     return AppMessageError({QStringLiteral("تعذر قراءة ملف التصدير: تتداخل قيمه أعمق من %1 مستوى."),
                             {QString::number(kMaxJsonDepth)}});
+}
+
+// The parser's refusal as the readers raise it. A number past the range of a
+// double stands in a whole, well-formed text: that is said, with the number
+// (its start, should it be long), so it is not taken for a cut-off file.
+template <class Exception> [[noreturn]] void refuseText(const std::string& token, const Exception& error) {
+    if constexpr (std::is_same_v<Exception, Json::out_of_range>) {
+        if (error.id == 406) {
+            constexpr qsizetype kShown = 40;
+            QString number = QString::fromStdString(token);
+            if (number.size() > kShown)
+                number = number.left(kShown) + QStringLiteral("…");
+            throw AppMessageError(
+                {QStringLiteral("تعذر قراءة ملف التصدير: الملف كامل، لكن فيه رقم أكبر من أن يُقرأ: %1."), {number}});
+        }
+    }
+    throw error;
 }
 
 // The file's bytes from a given offset, a block at a time; `position()` is
@@ -168,8 +186,8 @@ class OutlineReader {
         }
         return true;
     }
-    template <class Exception> bool parse_error(std::size_t, const std::string&, const Exception& error) {
-        throw error;
+    template <class Exception> bool parse_error(std::size_t, const std::string& token, const Exception& error) {
+        refuseText(token, error);
     }
 
   private:
@@ -324,8 +342,8 @@ class RowsReader {
         _key = std::move(key);
         return true;
     }
-    template <class Exception> bool parse_error(std::size_t, const std::string&, const Exception& error) {
-        throw error;
+    template <class Exception> bool parse_error(std::size_t, const std::string& token, const Exception& error) {
+        refuseText(token, error);
     }
     qint64 rows() const { return _rows; }
 

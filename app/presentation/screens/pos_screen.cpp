@@ -123,8 +123,7 @@ PosScreen::PosScreen(const ScreenContext& context, QWidget* parent)
 
     ProviderContainer& container = context.container;
     _subscriptions.push_back(container.listen(openShiftProvider, [this](const auto&) { onShiftChanged(); }));
-    _subscriptions.push_back(
-        container.listen(companyCurrencyProvider, [this](const auto&) { onCurrencyChanged(); }));
+    _currency = std::make_unique<FollowedCompanyCurrency>(container, [this] { onCurrencyChanged(); });
     _subscriptions.push_back(container.listen(businessProfileProvider, [this](const auto& profile) {
         _cartPanel->setUnitLabel([profile, locale = _context.locale](const QString& unit) {
             return AppText::of(locale, pos::unitLabel(profile, unit));
@@ -417,7 +416,7 @@ void PosScreen::refreshSummaryBar() {
     const PosCartState& state = _cart.state();
     _summaryBar->setVisible(!state.isEmpty());
     _summaryCount->setText(formatDisplayNumber(state.itemCount()));
-    _summaryTotal->setText(moneyOnScreen(_context.locale, _currency, state.grandTotal()));
+    _summaryTotal->setText(_currency->money(_context.locale, state.grandTotal()));
     _summaryPay->setEnabled(!state.isProcessing());
 }
 
@@ -440,10 +439,8 @@ void PosScreen::onShiftChanged() {
 }
 
 void PosScreen::onCurrencyChanged() {
-    const auto& value = _context.container.read(companyCurrencyProvider);
-    _currency = value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
-    _cartPanel->setCurrency(_currency);
-    _products->setScreenCurrency(_currency);
+    _cartPanel->setCurrency(_currency->code());
+    _products->setScreenCurrency(_currency->code());
     refreshSummaryBar();
 }
 
@@ -452,7 +449,7 @@ pos::CounterDialogs PosScreen::dialogs() const {
     return pos::CounterDialogs{.container = _context.container,
                                .screen = const_cast<PosScreen*>(this),
                                .locale = _context.locale,
-                               .currency = _currency,
+                               .currency = _currency->code(),
                                .unitLabel = [profile, locale = _context.locale](const QString& unit) {
                                    return AppText::of(locale, pos::unitLabel(profile, unit));
                                },

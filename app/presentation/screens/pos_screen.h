@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -52,6 +53,7 @@ class QToolButton;
 namespace tamvoria {
 
 class BottomSheet;
+class FollowedCompanyCurrency;
 class PosCartNotifier;
 struct ProductBarcodeMatch;
 
@@ -152,7 +154,7 @@ class PosScreen final : public QWidget {
     int _lookups = 0;
     // Scanned codes reach the cart in the order scanned, however their lookups return.
     InOrderTurns _scanTurns;
-    QString _currency = QStringLiteral("SDG");
+    std::unique_ptr<FollowedCompanyCurrency> _currency; // the cart's figures are written in it
     bool _shiftOpen = false;
 
     QStackedWidget* _pages = nullptr;

@@ -139,8 +139,7 @@ class ShiftCardDelegate final : public QStyledItemDelegate {
         return f;
     }
     QString money(double amount) const {
-        const QString currency = _currency();
-        return moneyOnScreen(_locale, currency, amount);
+        return companyMoneyOnScreen(_locale, _currency(), amount);
     }
     // The room the difference takes at the end of the card; none without one.
     int trailingWidth(const CashShift& shift, ShiftOutcome outcome) const {
@@ -233,10 +232,7 @@ ShiftsScreen::ShiftsScreen(ProviderContainer& container, const QLocale& locale, 
     _list->setModel(_rows);
     _list->setItemDelegate(new ShiftCardDelegate(
         _rows,
-        [this] {
-            const auto& value = _container.read(companyCurrencyProvider);
-            return value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
-        },
+        [this] { return knownCompanyCurrency(_container).value_or(QString()); },
         locale, _list));
     _body->addWidget(_list);
     layout->addWidget(_body, 1);

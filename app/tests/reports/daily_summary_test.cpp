@@ -10,6 +10,7 @@
 #include "presentation/screens/reports/daily_summary_content.h"
 #include "presentation/screens/reports/daily_summary_export.h"
 #include "presentation/screens/reports/daily_summary_screen.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "recording_share_platform.h"
 #include "reports_test_support.h"
 #include "repositories/currency_repository.h"
@@ -330,6 +331,35 @@ TEST_F(DailySummaryTest, AQuietDayAndADayAtALoss) {
     EXPECT_FALSE(named<QLabel>("dayTitleDate")->isVisible());
     EXPECT_EQ(text("netTitle"), QStringLiteral("صافي الخسارة"));
     EXPECT_EQ(text("netAmount"), ltrIsolated(QStringLiteral(u"90.00 ج.س")));
+}
+
+// The arrow at the band's left edge is "<" and the one at its right ">": in
+// English "<" is the earlier day, as the reader and the calendar take it; the
+// Arabic band keeps the day forward at its leading edge, the right.
+TEST_F(DailySummaryTest, TheDayArrowsGoTheWayEachLanguageReads) {
+    clock.set(QDateTime(kDay, QTime(9, 0)));
+    for (const QLocale& locale : {QLocale(QLocale::English), QLocale(QLocale::Arabic)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        openAt(QStringLiteral("/daily-summary"), locale);
+        ASSERT_TRUE(shown());
+        auto* previous = named<QToolButton>("previousDayButton");
+        auto* next = named<QToolButton>("nextDayButton");
+        ASSERT_TRUE(previous && next);
+        const auto leftOf = [](QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)).x(); };
+        QToolButton* left = leftOf(previous) < leftOf(next) ? previous : next;
+        QToolButton* right = left == previous ? next : previous;
+        const auto drawn = [](QToolButton* b) { return b->icon().pixmap(28, 28).toImage(); };
+        const auto glyph = [](QToolButton* b, AppIcon icon) {
+            return AppIcons::icon(icon, 28, onSurfaceColor(b)).pixmap(28, 28).toImage();
+        };
+        EXPECT_EQ(drawn(left), glyph(left, AppIcon::chevronLeft)) << "the left arrow is not \"<\"";
+        EXPECT_EQ(drawn(right), glyph(right, AppIcon::chevronRight)) << "the right arrow is not \">\"";
+        click(left);
+        EXPECT_EQ(summary()->selectedDay(), kDay.addDays(-1)) << "\"<\" is not the earlier day";
+        click(right);
+        click(right);
+        EXPECT_EQ(summary()->selectedDay(), kDay.addDays(1));
+    }
 }
 
 TEST_F(DailySummaryTest, TheDayStepsByCalendarDayAcrossSummerTime) {

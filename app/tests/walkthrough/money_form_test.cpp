@@ -564,16 +564,19 @@ TEST_F(MoneyFormTest, AKuwaitiShopsAmountsKeepTheirFilsInTheOneFormOfEachLanguag
     for (const QLocale& locale : {QLocale(QLocale::Arabic), QLocale(QLocale::English)}) {
         openWindow(locale);
         sweep(kuwaitiScenes(), dinar, locale);
-        // A price of 0.125 is offered back as it is, beside the label of the screen's amounts.
-        {
-            PosScreen* counter = counterWith(salt);
+        // A price is offered back as it would be typed, at the dinar's three
+        // decimals (0.125 not 0.13, 1,250.750 not 1250.75), beside the label
+        // of the screen's amounts.
+        for (const auto& [product, typed] : {std::pair(salt, QStringLiteral("0.125")),
+                                             std::pair(tea, QStringLiteral("1250.750"))}) {
+            PosScreen* counter = counterWith(product);
             ASSERT_NE(counter, nullptr);
             pos::CartLineList* lines = counter->cartPanel()->lineList();
             QTest::mouseClick(lines->viewport(), Qt::LeftButton, {},
                               lines->controlRect(0, pos::CartLineList::Control::price).center());
             QDialog* price = dialogNamed("priceDialog", kHangBound);
             ASSERT_NE(price, nullptr);
-            EXPECT_EQ(price->findChild<QLineEdit*>(QStringLiteral("dialogField"))->text(), QStringLiteral("0.125"));
+            EXPECT_EQ(price->findChild<QLineEdit*>(QStringLiteral("dialogField"))->text(), typed);
             EXPECT_EQ(price->findChild<QLabel*>(QStringLiteral("fieldSuffix"))->text(), dinar.symbol(locale));
             closeDialogs();
         }

@@ -13,4 +13,5 @@ set(QUORVANE_WALKTHROUGH_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/money_form_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/questions_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drop_downs_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/company_currency_wait_test.cpp
 )

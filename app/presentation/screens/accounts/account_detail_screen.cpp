@@ -191,7 +191,7 @@ QWidget* AccountDetailScreen::buildBody(const Account& account) {
     const QLocale locale = _context.locale;
     const auto red = [] { return readableColor(books_colors::red); };
     AdaptiveDataTableConfig<StatementRow> config;
-    const auto money = [this](double v) { return moneyOnScreen(_context.locale, _currency->code(), v); };
+    const auto money = [this](double v) { return _currency->money(_context.locale, v); };
     const auto amount = [money](double v) { return v > 0 ? money(v) : QString(); };
     config.columns = {
         {lookedUp(locale, QStringLiteral(u"التاريخ")),
@@ -383,7 +383,7 @@ void AccountDetailScreen::showBalance(const AsyncValue<double>& balance) {
         _balance->setText(friendlyError(balance.error()));
         setTextColor(_balance, errorColor());
     } else if (balance.hasValue()) {
-        _balance->setText(moneyOnScreen(_context.locale, _currency->code(), balance.value()));
+        _balance->setText(_currency->money(_context.locale, balance.value()));
         const bool negative = showsAsNegative(_currency->code(), balance.value());
         setTextColor(_balance, readableColor(negative ? books_colors::red : books_colors::green));
     } else {

@@ -263,9 +263,9 @@ QString AccountsScreen::typeLabel(const Account& account) const {
 std::optional<QString> AccountsScreen::balanceText(const QString& accountId) const {
     if (_balances.hasError() && !_balances.hasValue())
         return QStringLiteral("--");
-    if (!_balances.hasValue())
+    if (!_balances.hasValue() || !_currency->isKnown())
         return std::nullopt;
-    return moneyOnScreen(_context.locale, _currency->code(), _balances.value().value(accountId, 0.0));
+    return _currency->money(_context.locale, _balances.value().value(accountId, 0.0));
 }
 
 bool AccountsScreen::showsNegative(const QString& accountId) const {

@@ -104,7 +104,7 @@ void TransactionDetailScreen::show(const Detail& detail) {
 }
 
 void TransactionDetailScreen::showEntry(const TransactionDetailData& data) {
-    const auto money = [this](double amount) { return moneyOnScreen(_context.locale, _currency->code(), amount); };
+    const auto money = [this](double amount) { return _currency->money(_context.locale, amount); };
     const auto amountText = [&](double amount) { return amount == 0 ? QStringLiteral("-") : money(amount); };
     const Transaction& entry = data.transaction.transaction;
     _status = entry.status;

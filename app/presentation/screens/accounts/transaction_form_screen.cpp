@@ -313,7 +313,7 @@ void TransactionFormScreen::refreshTotals() {
     const double debit = formTotalDebit(_lines);
     const double credit = formTotalCredit(_lines);
     const bool balanced = formIsBalanced(_lines);
-    const auto money = [this](double amount) { return moneyOnScreen(_context.locale, _currency->code(), amount); };
+    const auto money = [this](double amount) { return _currency->money(_context.locale, amount); };
     _totalDebit->setText(money(debit));
     _totalCredit->setText(money(credit));
     const QColor tone = readableColor(balanced ? books_colors::green : books_colors::red);

@@ -97,7 +97,7 @@ QWidget* contactInfoPanel(const ContactWithBalance& item, const QString& currenc
         auto* row = new QHBoxLayout();
         row->addWidget(styledLabel(label, TextStyle::bodyMedium, inner));
         row->addStretch(1);
-        row->addWidget(boldLabel(moneyOnScreen(locale, currency, value), TextStyle::bodyMedium, inner,
+        row->addWidget(boldLabel(companyMoneyOnScreen(locale, currency, value), TextStyle::bodyMedium, inner,
                                  value > 0 ? color : QColor(), name));
         col->addLayout(row);
     };
@@ -110,7 +110,7 @@ QWidget* contactInfoPanel(const ContactWithBalance& item, const QString& currenc
     auto* netRow = new QHBoxLayout();
     netRow->addWidget(boldLabel(looked(QStringLiteral("الصافي:")), TextStyle::bodyMedium, inner));
     netRow->addStretch(1);
-    netRow->addWidget(boldLabel(moneyOnScreen(locale, currency, std::abs(net)), TextStyle::titleMedium, inner,
+    netRow->addWidget(boldLabel(companyMoneyOnScreen(locale, currency, std::abs(net)), TextStyle::titleMedium, inner,
                                 signColor(net), QStringLiteral("netValue"), 18));
     col->addLayout(netRow);
     if (net != 0.0)
@@ -141,7 +141,7 @@ QWidget* contactInfoPanel(const ContactWithBalance& item, const QString& currenc
             rows.push_back(infoRow(AppIcon::receipt, looked(QStringLiteral("الرقم الضريبي")), *c.taxNumber, inner));
         if (c.creditLimit > 0)
             rows.push_back(infoRow(AppIcon::creditCard, looked(QStringLiteral("حد الائتمان")),
-                                   moneyOnScreen(locale, currency, c.creditLimit), inner));
+                                   companyMoneyOnScreen(locale, currency, c.creditLimit), inner));
         if (c.paymentTermDays > 0)
             rows.push_back(infoRow(AppIcon::accessTime, looked(QStringLiteral("مدة السداد")),
                                    countText(locale, QStringLiteral("%1 يوم"), c.paymentTermDays), inner));
@@ -175,7 +175,7 @@ QWidget* contactInfoMobile(const ContactWithBalance& item, const QString& curren
     title->setAlignment(Qt::AlignCenter);
     balanceCol->addWidget(title);
     const double net = item.receivableBalance - item.payableBalance;
-    auto* value = boldLabel(moneyOnScreen(locale, currency, std::abs(net)), TextStyle::headlineSmall, balance,
+    auto* value = boldLabel(companyMoneyOnScreen(locale, currency, std::abs(net)), TextStyle::headlineSmall, balance,
                             colors.onPrimaryContainer, QStringLiteral("netValue"));
     value->setAlignment(Qt::AlignCenter);
     balanceCol->addWidget(value);
@@ -275,8 +275,8 @@ void ContactStatementTab::refresh() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     const Qt::Alignment end = Qt::AlignTrailing | Qt::AlignVCenter;
-    const auto money = [locale = _locale, currency = _currency->code()](double v) {
-        return moneyOnScreen(locale, currency, v);
+    const auto money = [locale = _locale, currency = _currency.get()](double v) {
+        return currency->money(locale, v);
     };
     const auto amount = [end, money](double v, const QColor& color) {
         return v > 0 ? AdaptiveCell{.text = money(v), .color = color, .alignment = end}

@@ -77,8 +77,7 @@ ContactDetailScreen::ContactDetailScreen(const ScreenContext& context, QString c
 ContactDetailScreen::~ContactDetailScreen() = default;
 
 QString ContactDetailScreen::currency() const {
-    const auto& value = _context.container.read(companyCurrencyProvider);
-    return value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
+    return knownCompanyCurrency(_context.container).value_or(QString());
 }
 
 bool ContactDetailScreen::canEdit() const {

@@ -27,7 +27,8 @@ std::optional<ContactListDelegate::NetLine> ContactListDelegate::netLine(const C
                                                                          const QString& currency,
                                                                          const QLocale& locale) {
     const double net = row.receivableBalance - row.payableBalance;
-    if (net == 0.0)
+    // None until the company's currency is known (an empty code).
+    if (net == 0.0 || currency.isEmpty())
         return std::nullopt;
     const bool owesUs = net > 0;
     const QString label = AppText::of(locale, owesUs ? QStringLiteral("عليه:") : QStringLiteral("له:"));

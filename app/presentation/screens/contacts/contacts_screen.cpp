@@ -54,9 +54,10 @@ QTabBar* contactsTabBar(const QLocale& l, const QString& name, QWidget* parent) 
     return underlineTabs({contactsTabName(l, 0), contactsTabName(l, 1), contactsTabName(l, 2)}, name, parent);
 }
 
+// Blank until the company's currency is known (an empty code).
 AdaptiveCell moneyCell(double amount, const QString& currency, const QColor& color, const QLocale& locale) {
-    if (amount > 0)
-        return {.text = moneyOnScreen(locale, currency, amount), .color = color, .bold = true};
+    if (amount > 0 || currency.isEmpty())
+        return {.text = companyMoneyOnScreen(locale, currency, amount), .color = color, .bold = true};
     return {.text = QStringLiteral("-")};
 }
 
@@ -115,6 +116,7 @@ ContactsScreen::ContactsScreen(const ScreenContext& context, QWidget* parent)
     : QWidget(parent), _context(context) {
     setObjectName(QStringLiteral("contactsScreen"));
     setAttribute(Qt::WA_StyledBackground);
+    _currency = std::make_unique<FollowedCompanyCurrency>(_context.container, [this] { onCurrency(); });
     _rows = new Rows([](const ContactWithBalance& r) { return r.contact.id; }, {{}}, this);
     _rows->setSearchFields([](const ContactWithBalance& r) {
         const Contact& c = r.contact;
@@ -139,11 +141,9 @@ ContactsScreen::ContactsScreen(const ScreenContext& context, QWidget* parent)
     ProviderContainer& c = _context.container;
     _subscriptions.push_back(c.listen(contactsWithBalanceProvider(std::nullopt), [this](const auto&) { onRows(); }));
     _subscriptions.push_back(c.listen(contactStatsProvider, [this](const auto&) { onStats(); }));
-    _subscriptions.push_back(c.listen(companyCurrencyProvider, [this](const auto&) { onCurrency(); }));
     _subscriptions.push_back(c.listen(activeRoleProvider, [this](const auto&) { onRole(); }));
     onRows();
     onStats();
-    onCurrency();
     onRole();
     followLayout();
 }
@@ -228,12 +228,12 @@ QWidget* ContactsScreen::buildWide() {
          2},
         {AppText::of(l, QStringLiteral("عليه (مدين)")),
          [this, green](const ContactWithBalance& r) {
-             return moneyCell(r.receivableBalance, _currency, green(), _context.locale);
+             return moneyCell(r.receivableBalance, _currency->code(), green(), _context.locale);
          },
          2},
         {AppText::of(l, QStringLiteral("له (دائن)")),
          [this, red](const ContactWithBalance& r) {
-             return moneyCell(r.payableBalance, _currency, red(), _context.locale);
+             return moneyCell(r.payableBalance, _currency->code(), red(), _context.locale);
          },
          2},
         {AppText::of(l, QStringLiteral("الحالة")),
@@ -309,7 +309,7 @@ QWidget* ContactsScreen::buildNarrow() {
             [this, filter](const QModelIndex& i) -> const ContactWithBalance* {
                 return i.row() < filter->rowCount() ? &_rows->rowAt(filter->sourceRowAt(i.row())) : nullptr;
             },
-            [this] { return _currency; }, l, list));
+            [this] { return _currency->code(); }, l, list));
         connect(list, &QListView::clicked, this, [this, filter](const QModelIndex& i) {
             if (i.row() < filter->rowCount())
                 openContact(_rows->rowAt(filter->sourceRowAt(i.row())).contact.id);
@@ -476,11 +476,6 @@ void ContactsScreen::onStats() {
 }
 
 void ContactsScreen::onCurrency() {
-    const auto& value = _context.container.read(companyCurrencyProvider);
-    const QString currency = value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
-    if (currency == _currency)
-        return;
-    _currency = currency;
     _table->view()->viewport()->update();
     for (QListView* list : _lists)
         list->viewport()->update();

@@ -24,11 +24,13 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace tamvoria {
 
 class DataTableView;
+class FollowedCompanyCurrency;
 
 class ContactsScreen final : public QWidget {
     Q_OBJECT
@@ -81,7 +83,7 @@ class ContactsScreen final : public QWidget {
     std::vector<ProviderSubscription> _subscriptions;
     int _tab = 0;
     QString _query;
-    QString _currency = QStringLiteral("SDG");
+    std::unique_ptr<FollowedCompanyCurrency> _currency; // the balances are written in it
     bool _loadedOnce = false;
 
     Rows* _rows = nullptr;

@@ -184,16 +184,13 @@ AddDebtDialog::AddDebtDialog(const ScreenContext& context, QWidget* over, const 
     refreshDates();
     ProviderContainer& c = context.container;
     _subscriptions.push_back(c.listen(contactsProvider, [this](const auto&) { fillContacts(); }));
-    _subscriptions.push_back(c.listen(companyCurrencyProvider, [this](const auto& value) {
-        _amount->setSuffix(symbolInLanguage(
-            _context.locale,
-            currencyFor(value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG")).symbol));
-    }));
-    const auto& currency = c.read(companyCurrencyProvider);
-    _amount->setSuffix(symbolInLanguage(
-        _context.locale,
-        currencyFor(currency.status() == AsyncStatus::data ? currency.value() : QStringLiteral("SDG"))
-            .symbol));
+    // The amount's label is the company's currency, none until it is known.
+    const auto label = [this](const AsyncValue<QString>& value) {
+        const std::optional<QString> code = knownCompanyCurrency(value);
+        _amount->setSuffix(code ? currencySymbolIn(_context.locale, *code) : QString());
+    };
+    _subscriptions.push_back(c.listen(companyCurrencyProvider, label));
+    label(c.read(companyCurrencyProvider));
     fillContacts();
 }
 

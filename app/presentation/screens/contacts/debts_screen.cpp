@@ -195,8 +195,7 @@ void DebtsScreen::onRole() {
 }
 
 void DebtsScreen::onCurrency() {
-    const auto& value = _context.container.read(companyCurrencyProvider);
-    _currency = value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
+    _currency = knownCompanyCurrency(_context.container).value_or(QString());
     onTotals();
 }
 
@@ -239,7 +238,7 @@ void DebtsScreen::onTotals() {
                                    : AppText::of(_context.locale, QStringLiteral("إجمالي ما عليك")),
                         TextStyle::bodyMedium, card, mutedTextColor(card), QStringLiteral("summaryLabel")));
         QLabel* amount = styledLabel(
-            moneyOnScreen(_context.locale, _currency, total),
+            companyMoneyOnScreen(_context.locale, _currency, total),
             TextStyle::headlineSmall, card, color, QStringLiteral("summaryAmount"));
         QFont f = amount->font();
         f.setWeight(QFont::Bold);

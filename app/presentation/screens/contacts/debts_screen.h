@@ -60,7 +60,7 @@ class DebtsScreen final : public QWidget {
     ScreenContext _context;
     std::vector<ProviderSubscription> _subscriptions;
     int _tab = 0;
-    QString _currency = QStringLiteral("SDG");
+    QString _currency; // the company's, empty until it is known
     std::array<PagedList<DebtListRow>*, 2> _lists{};
     std::array<QListView*, 2> _views{};
     std::array<QStackedWidget*, 2> _states{};

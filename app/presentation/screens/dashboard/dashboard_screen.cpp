@@ -56,6 +56,7 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::function<voi
     : QWidget(parent), _container(container), _push(std::move(push)), _locale(locale) {
     setObjectName(QStringLiteral("dashboardScreen"));
     setAttribute(Qt::WA_StyledBackground);
+    _currency = std::make_unique<FollowedCompanyCurrency>(container, [this] { rebuildBody(); });
     _root = new QVBoxLayout(this);
     _root->setContentsMargins(0, 0, 0, 0);
     _root->setSpacing(0);
@@ -117,12 +118,9 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, std::function<voi
     }));
     _subscriptions.push_back(container.listen(syncStatusProvider, [this](const auto&) { rebuildChrome(); }));
     _subscriptions.push_back(
-        container.listen(companyCurrencyProvider, [this](const auto&) { onCurrencyChanged(); }));
-    _subscriptions.push_back(
         container.listen(backupStatusProvider, [this](const auto&) { refreshAlerts(); }));
     _subscriptions.push_back(
         container.listen(nearExpiryProductsProvider(kExpiryDays), [this](const auto&) { refreshAlerts(); }));
-    onCurrencyChanged();
     refreshAlerts();
 }
 
@@ -243,15 +241,6 @@ void DashboardScreen::rebuildStatusBar() {
     _statusBar->show();
 }
 
-void DashboardScreen::onCurrencyChanged() {
-    const auto& value = _container.read(companyCurrencyProvider);
-    const QString currency = value.status() == AsyncStatus::data ? value.value() : QStringLiteral("SDG");
-    if (currency == _currency)
-        return;
-    _currency = currency;
-    rebuildBody();
-}
-
 void DashboardScreen::refreshAlerts() {
     DashboardAlertInputs in;
     if (const auto& backup = _container.read(backupStatusProvider); backup.status() == AsyncStatus::data) {
@@ -311,7 +300,7 @@ void DashboardScreen::rebuildBody() {
     const AppRole role = _container.read(activeRoleProvider);
     _today->setCashBalance(state.stats ? std::optional<double>(state.stats->cashBalance) : std::nullopt);
     _today->setShowNewSale(prefs.showPosShortcut && RolePermissions::canAccessRoute(role, QStringLiteral("/pos")));
-    if (state.isLoading) {
+    if (state.isLoading || !_currency->isKnown()) {
         _pages->setCurrentIndex(0);
         return;
     }
@@ -331,18 +320,18 @@ void DashboardScreen::rebuildBody() {
     const auto items = dashboardQuickActions(prefs, role, _container.read(businessProfileProvider), _locale);
     DashboardSections s;
     s.today = _today;
-    s.metrics = metricsSection(state.stats, _currency, _locale, navigate);
+    s.metrics = metricsSection(state.stats, _currency->code(), _locale, navigate);
     if (desktop)
         s.quickActions = quickActionsCard(items, run, _locale);
     else if (!items.empty())
         s.quickActions = new QuickActionsRow(items, primaryColor(this), run);
     if (!state.chartData.empty())
         s.revenueChart =
-            new RevenueExpenseChart(monthlyDataFrom(state.chartData, _locale), _currency, nullptr, _locale);
+            new RevenueExpenseChart(monthlyDataFrom(state.chartData, _locale), _currency->code(), nullptr, _locale);
     if (!state.expenses.empty())
         s.expensePie = new ExpensePieChart(expenseCategoriesFrom(state.expenses, _locale), nullptr, _locale);
     s.alerts = _alertsHolder;
-    s.recent = recentTransactionsSection(recentTransactionsFrom(state.transactions), _currency,
+    s.recent = recentTransactionsSection(recentTransactionsFrom(state.transactions), _currency->code(),
                                          _container.read(clockProvider).now(), navigate, nullptr, _locale);
     QWidget* content = desktop ? desktopDashboardContent(s, prefs) : narrowDashboardContent(s, prefs);
     for (QWidget* section : {s.metrics, s.quickActions, s.revenueChart, s.expensePie, s.recent})

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,7 @@ class QVBoxLayout;
 namespace tamvoria {
 
 class DashboardNotifier;
+class FollowedCompanyCurrency;
 class PullToRefreshArea;
 class QuickAddFab;
 class TodayHeroCard;
@@ -64,7 +66,6 @@ class DashboardScreen final : public QWidget {
     void rebuildBody();
     void rebuildStatusBar();
     void refreshAlerts();
-    void onCurrencyChanged();
     void runQuickAction(const DashboardQuickActionItem& item);
 
     ProviderContainer& _container;
@@ -76,7 +77,8 @@ class DashboardScreen final : public QWidget {
     bool _followingFigures = false; // from the first show on
     int _bodyBuilds = 0;
     bool _bodyOwed = false; // a change came while hidden: built when shown
-    QString _currency = QStringLiteral("SDG");
+    // The figures are written in it; the body waits for it as for its figures.
+    std::unique_ptr<FollowedCompanyCurrency> _currency;
     std::vector<DashboardAlert> _alerts;
 
     QVBoxLayout* _root = nullptr;

@@ -60,7 +60,7 @@ class EmployeeDetailScreen final : public QWidget {
     std::vector<ProviderSubscription> _subscriptions;
     std::optional<Employee> _employee;
     std::vector<EmployeeAdvance> _advances;
-    QString _currency = QStringLiteral("SDG");
+    QString _currency; // the company's, empty until it is known
 
     ScreenPages* _pages = nullptr;
     QWidget* _body = nullptr;

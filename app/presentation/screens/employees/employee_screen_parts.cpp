@@ -25,7 +25,7 @@ QString employeesText(const QLocale& locale, const QString& arabic) {
 }
 
 QString employeesCurrency(ProviderContainer& container) {
-    return shownCompanyCurrency(container);
+    return knownCompanyCurrency(container).value_or(QString());
 }
 
 QString employeeDateText(const QDateTime& date) {

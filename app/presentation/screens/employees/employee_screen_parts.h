@@ -39,7 +39,7 @@ inline constexpr AppIcon pictureAsPdf = AppIcon(0xe415);
 
 // The text in the interface's language.
 QString employeesText(const QLocale& locale, const QString& arabic);
-// The company's currency code, "SDG" while it is not known.
+// The company's currency code, empty while it is not known (no amount is shown then).
 QString employeesCurrency(ProviderContainer& container);
 // "2025/03/31".
 QString employeeDateText(const QDateTime& date);

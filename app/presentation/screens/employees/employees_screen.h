@@ -40,7 +40,7 @@ class EmployeesScreen final : public QWidget {
     ScreenNavigation _navigation;
     QLocale _locale;
     std::vector<ProviderSubscription> _subscriptions;
-    QString _currency = QStringLiteral("SDG");
+    QString _currency; // the company's, empty until it is known
     KeyedListModel<Employee>* _model = nullptr;
     FilteredListModel* _filter = nullptr;
     bool _showFormer = false;

@@ -3,6 +3,7 @@
 
 #include "core/config/currencies.h"
 #include "core/utils/bidi_text.h"
+#include "providers/startup_providers.h"
 
 namespace tamvoria {
 
@@ -35,8 +36,9 @@ PayrollStatusInfo payrollStatusInfo(const QString& status) {
 }
 
 QString employeeMoneyText(const QLocale& locale, const QString& currency, double amount) {
-    // One left-to-right run, so the label stays after the number inside Arabic text.
-    return moneyOnScreen(locale, currency, amount);
+    // One left-to-right run, so the label stays after the number inside Arabic text;
+    // none before the company's currency is known.
+    return companyMoneyOnScreen(locale, currency, amount);
 }
 
 QString paymentMethodLongLabel(const QString& method) {

@@ -78,7 +78,7 @@ class PayrollRunDetailScreen final : public QWidget {
     QString _runId;
     std::vector<ProviderSubscription> _subscriptions;
     std::optional<PayrollRunView> _view;
-    QString _currency = QStringLiteral("SDG");
+    QString _currency; // the company's, empty until it is known
     int _busy = 0;
     bool _narrowBar = false;
 

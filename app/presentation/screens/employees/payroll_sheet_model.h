@@ -65,7 +65,7 @@ class PayrollSheetModel final : public QAbstractTableModel {
     std::vector<PayrollLineView> _lines;
     QStringList _headers;
     QLocale _locale = QLocale(QLocale::Arabic);
-    QString _currency = QStringLiteral("SDG");
+    QString _currency; // the company's, empty until it is known
     QString _bank = QStringLiteral(u"بنك");
     QString _cash = QStringLiteral(u"نقداً");
     bool _draft = false;

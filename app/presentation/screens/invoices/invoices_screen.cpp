@@ -16,6 +16,7 @@
 #include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/providers.h"
+#include "providers/startup_providers.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -23,10 +23,12 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 namespace tamvoria {
 
 class DataTableView;
+class FollowedCompanyCurrency;
 class InvoiceDetailsSheet;
 class SwipePages;
 template <class Row> class PagedList;
@@ -99,6 +101,7 @@ class InvoicesScreen final : public QWidget {
     bool _desktop = true;
     int _liveLayout = -1; // the layout whose lists read: 0 wide, 1 narrow
     std::vector<ProviderSubscription> _subscriptions;
+    std::unique_ptr<FollowedCompanyCurrency> _currency; // the figures are written in it
     PagedList<InvoiceListRow>* _list = nullptr;
     std::array<PagedList<InvoiceListRow>*, 3> _pageLists{};
     QStackedWidget* _layouts = nullptr;

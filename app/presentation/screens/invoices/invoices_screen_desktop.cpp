@@ -292,6 +292,7 @@ QWidget* InvoicesScreen::buildFigures() {
         outer->addWidget(chip);
         _tabChips.push_back(chip);
     }
+    _currency = std::make_unique<FollowedCompanyCurrency>(_context.container, [this] { showFigures(); });
     _subscriptions.push_back(_context.container.listen(
         invoiceStatsProvider, [this](const auto&) { showFigures(); }, true));
     return _figures;
@@ -300,13 +301,14 @@ QWidget* InvoicesScreen::buildFigures() {
 void InvoicesScreen::showFigures() {
     using namespace invoices_desktop_detail;
     const AsyncValue<InvoiceStats>& stats = _context.container.read(invoiceStatsProvider);
-    // While they load or after a failure the strip stays, empty.
-    const bool shown = stats.status() == AsyncStatus::data;
+    // While they or the company's currency load, or after a failure, the
+    // strip stays, empty: no figure in a currency that is not the company's.
+    const bool shown = stats.status() == AsyncStatus::data && _currency->isKnown();
     _figureCards->setVisible(shown);
     if (!shown)
         return;
     const InvoiceStats& s = stats.value();
-    const QString currency = shownCompanyCurrency(_context.container);
+    const QString& currency = _currency->code();
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figureSales")),
             tr(QStringLiteral("إجمالي المبيعات شاملة الضريبة")), s.salesTotal, _context.locale, currency);
     setStat(_figureCards->findChild<QWidget*>(QStringLiteral("figurePurchases")),

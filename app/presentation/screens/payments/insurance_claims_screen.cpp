@@ -333,7 +333,7 @@ void InsuranceClaimsScreen::showSummary(bool known) {
     const bool ltr = _context.locale.textDirection() == Qt::LeftToRight;
     // The sums, and each insurer's, are in the company currency.
     const auto money = [this](double amount) {
-        return moneyOnScreen(_context.locale, _currency->code(), amount);
+        return _currency->money(_context.locale, amount);
     };
     const auto name = [ltr](const QString& n) { return ltr ? ltrIsolated(n) : n; };
     flow->addWidget(claimSummaryCard(AppIcon::receiptLong, claim_colors::blue(),

@@ -199,11 +199,12 @@ void CounterDialogs::showQuantityDialog(const PosCartItem& line) const {
 
 void CounterDialogs::showPriceDialog(const PosCartItem& line) const {
     using namespace cart_dialogs_detail;
-    // Filled at the currency's own decimals: a price of 0.125 dinar is not offered back as 0.13.
+    // Filled as it would be typed, at the currency's own decimals: a price of
+    // 0.125 dinar is not offered back as 0.13, nor 1,250.750 as 1250.75.
     const QString& productCurrency = line.product().currency;
     const FieldDialog f = fieldDialog(*this, QStringLiteral("priceDialog"), "تغيير السعر", "السعر", QString(),
                                       currencySymbolIn(locale, productCurrency),
-                                      formatDisplayNumber(line.unitPrice(), currencyFor(productCurrency).decimals));
+                                      moneyAsTyped(productCurrency, line.unitPrice()));
     const CounterDialogs self = *this;
     confirmButton(f, looked(locale, "تحديث"), [self, line, field = f.field] {
         const std::optional<double> typed = typedNumber(self, field, line.unitPrice(), "أدخل مبلغاً صحيحاً");

@@ -63,8 +63,9 @@ int trailingAlign(Qt::LayoutDirection dir) {
            int(dir == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight);
 }
 
+// No figure until the company's currency is known (an empty code).
 QString moneyOf(const QString& currency, double amount) {
-    return formatMoney(currency, amount);
+    return currency.isEmpty() ? QString() : formatMoney(currency, amount);
 }
 
 int totalWidthFor(const QFontMetrics& fm, const QString& text) {

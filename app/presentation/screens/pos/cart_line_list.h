@@ -28,7 +28,7 @@ class CartLineList final : public QListView {
     enum class Control { minus, plus, price, remove };
 
     struct Look {
-        QString currency = QStringLiteral("SDG");
+        QString currency; // the company's, empty until it is known: no figure then
         QLocale locale;
         std::function<QString(const QString& unit)> unitLabel;
     };

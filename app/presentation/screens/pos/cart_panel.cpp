@@ -247,14 +247,15 @@ QWidget* CartPanel::buildFooter() {
 }
 
 QString CartPanel::money(double amount) const {
-    return formatMoneyWithSymbol(_locale, _currency, amount);
+    return _currency.isEmpty() ? QString() : formatMoneyWithSymbol(_locale, _currency, amount);
 }
 
 QString CartPanel::payText() const {
     if (_state.isProcessing())
         return looked(_locale, "جاري المعالجة...");
-    return looked(_locale, "الدفع") + QStringLiteral(" (") + formatMoney(_currency, _state.grandTotal()) +
-           QStringLiteral(")  · F12");
+    const QString total =
+        _currency.isEmpty() ? QString() : QStringLiteral(" (") + formatMoney(_currency, _state.grandTotal()) + u')';
+    return looked(_locale, "الدفع") + total + QStringLiteral("  · F12");
 }
 
 void CartPanel::setCart(const PosCartState& state) {

@@ -56,7 +56,7 @@ class CartPanel final : public QWidget {
     CartPanelActions _actions;
     QLocale _locale;
     PosCartState _state;
-    QString _currency = QStringLiteral("SDG");
+    QString _currency; // the company's, empty until it is known: no figure then
 
     QPushButton* _clear = nullptr;
     TappableFrame* _customerRow = nullptr;

@@ -37,7 +37,7 @@ class ProductGridView final : public QAbstractScrollArea {
     struct Look {
         bool desktop = true;
         double textScale = 1.0;
-        QString screenCurrency = QStringLiteral("SDG");
+        QString screenCurrency; // the company's; a price in another, or before it is known, carries its label
         QLocale locale;
         std::function<QString(const QString& unit)> unitLabel;
     };

@@ -93,7 +93,7 @@ class ProductPanel final : public QWidget {
     std::shared_ptr<ProductCatalogue> _catalogue;
     FilteredListModel* _filter = nullptr;
     QString _category = QStringLiteral("all");
-    QString _screenCurrency = QStringLiteral("SDG");
+    QString _screenCurrency; // the company's, empty until it is known
     bool _desktop = true;
     bool _quiet = false;
     // The keys typed into the search field, and the filter they wait for.

@@ -2,6 +2,7 @@
 // repository's arguments from what the user typed.
 #include "presentation/screens/products/product_form_values.h"
 
+#include "core/config/currencies.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "decimal_utils/double_text.h"
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <functional>
 
 namespace tamvoria {
 
@@ -24,8 +26,8 @@ std::optional<QString> trimmedOrNone(const QString& text) {
 }
 
 // A stored optional number as the form shows it: empty when absent or 0.
-QString nonZeroText(const std::optional<double>& value) {
-    return value && *value != 0.0 ? productDefaultNumberText(*value) : QString();
+QString nonZeroText(const std::optional<double>& value, const std::function<QString(double)>& text) {
+    return value && *value != 0.0 ? text(*value) : QString();
 }
 
 std::optional<double> decimalOrNone(const QString& text) {
@@ -52,10 +54,6 @@ void putWhenChanged(ClearableField<T>& field, const std::optional<T>& now, const
 }
 
 } // namespace product_form_values_detail
-
-QString productDefaultNumberText(double value) {
-    return doubleToText(value);
-}
 
 QString productWholeNumberText(double value) {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
@@ -84,23 +82,26 @@ ProductFormValues productFormValuesFrom(const Product& p, const std::optional<In
     v.code = textOf(p.code);
     v.description = textOf(p.description);
     v.category = textOf(p.category);
-    v.salePrice = productDefaultNumberText(p.unitPrice);
-    v.wholesalePrice = p.wholesalePrice ? productWholeNumberText(*p.wholesalePrice) : QString();
-    v.minSalePrice = p.minSalePrice ? productWholeNumberText(*p.minSalePrice) : QString();
-    v.cost = productDefaultNumberText(p.costPrice);
+    // Money at the currency's decimals, counts and rates as plain numbers:
+    // each as a person would type it.
+    const auto money = [&p](double value) { return moneyAsTyped(p.currency, value); };
+    v.salePrice = money(p.unitPrice);
+    v.wholesalePrice = p.wholesalePrice ? money(*p.wholesalePrice) : QString();
+    v.minSalePrice = p.minSalePrice ? money(*p.minSalePrice) : QString();
+    v.cost = money(p.costPrice);
     v.baseUnit = p.unit;
-    v.taxRate = productDefaultNumberText(p.taxRate);
+    v.taxRate = productWholeNumberText(p.taxRate);
     v.currency = p.currency;
     v.dispensingUnit = p.dispensingUnit && !p.dispensingUnit->isEmpty() ? p.dispensingUnit : std::nullopt;
-    v.dispensingFactor = nonZeroText(p.dispensingUnitFactor);
-    v.dispensingPrice = nonZeroText(p.dispensingUnitPrice);
+    v.dispensingFactor = nonZeroText(p.dispensingUnitFactor, productWholeNumberText);
+    v.dispensingPrice = nonZeroText(p.dispensingUnitPrice, money);
     v.packUnit = p.packUnit && !p.packUnit->isEmpty() ? p.packUnit : std::nullopt;
-    v.packFactor = nonZeroText(p.packUnitFactor);
-    v.packPrice = nonZeroText(p.packUnitPrice);
+    v.packFactor = nonZeroText(p.packUnitFactor, productWholeNumberText);
+    v.packPrice = nonZeroText(p.packUnitPrice, money);
     v.trackInventory = p.trackInventory;
-    v.stockQuantity = productDefaultNumberText(p.stockQuantity);
+    v.stockQuantity = productWholeNumberText(p.stockQuantity);
     v.stockAtLoad = p.stockQuantity;
-    v.reorderLevel = p.reorderLevel ? productDefaultNumberText(*p.reorderLevel) : QString();
+    v.reorderLevel = p.reorderLevel ? productWholeNumberText(*p.reorderLevel) : QString();
     v.mainBarcode = textOf(p.barcode);
     v.warehouseId = item ? item->warehouseId : std::nullopt;
     v.revenueAccountId = p.revenueAccountId;

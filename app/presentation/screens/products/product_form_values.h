@@ -12,10 +12,9 @@
 
 namespace tamvoria {
 
-// The form's numbers as a stored value shows them: the shortest text that
-// reads back the same, whole numbers with ".0" (twelve as "12.0").
-QString productDefaultNumberText(double value);
-// Whole numbers without decimals (twelve as "12"), others as the default text.
+// A count or a rate as a person types it: whole numbers without decimals
+// (twelve as "12"), others as the shortest text that reads back the same.
+// The form's prices are money at their currency's decimals (moneyAsTyped).
 QString productWholeNumberText(double value);
 // Plain decimal text only: an optional sign, digits and one decimal point,
 // blanks around ignored; Arabic-Indic digits and separators do not read.

@@ -257,12 +257,12 @@ void ProductsScreen::showFigures() {
                                        QString::number(s.lowStockCount));
     chip("figureLowStock")->setVisible(s.lowStockCount >= 1);
     const AsyncValue<double>& value = c.read(totalInventoryValueProvider);
-    const bool showValue = value.hasValue() && value.value() > 0;
+    const std::optional<QString> currency = knownCompanyCurrency(c);
+    const bool showValue = value.hasValue() && value.value() > 0 && currency;
     chip("figureStockValue")->setVisible(showValue);
     if (showValue)
-        products_desktop_detail::setFigure(
-            chip("figureStockValue"), tr(QStringLiteral("قيمة المخزون")),
-            moneyOnScreen(_context.locale, shownCompanyCurrency(c), value.value()));
+        products_desktop_detail::setFigure(chip("figureStockValue"), tr(QStringLiteral("قيمة المخزون")),
+                                           moneyOnScreen(_context.locale, *currency, value.value()));
 }
 
 void ProductsScreen::buildTable() {

@@ -37,10 +37,12 @@ QString fullDayText(const QDate& day, const QLocale& locale) {
 
 } // namespace
 
-// The band under the title bar: a day forward at its leading edge (the right
-// in Arabic), the day in the middle (tapped: the calendar), a day back at its
-// trailing edge. Steps are calendar days, so a change to summer time neither
-// skips a day nor shows one twice.
+// The band under the title bar: a day forward at its right edge (">"), the
+// day in the middle (tapped: the calendar), a day back at its left edge
+// ("<"). In Arabic that is its leading edge forward, as the Arabic screen has
+// always had it; an English reader takes the left arrow for the earlier day,
+// as the calendar beside it shows the days. Steps are calendar days, so a
+// change to summer time neither skips a day nor shows one twice.
 class DailySummaryScreen::DateSelector final : public QFrame {
   public:
     DateSelector(DailySummaryScreen& screen, QWidget* parent) : QFrame(parent), _screen(screen) {
@@ -48,10 +50,8 @@ class DailySummaryScreen::DateSelector final : public QFrame {
         setAttribute(Qt::WA_StyledBackground);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 8, 8, 8);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        _next = arrow(rtl ? AppIcon::chevronRight : AppIcon::chevronLeft, QStringLiteral("nextDayButton"));
-        _previous =
-            arrow(rtl ? AppIcon::chevronLeft : AppIcon::chevronRight, QStringLiteral("previousDayButton"));
+        _next = arrow(AppIcon::chevronRight, QStringLiteral("nextDayButton"));
+        _previous = arrow(AppIcon::chevronLeft, QStringLiteral("previousDayButton"));
         connect(_next, &QToolButton::clicked, this,
                 [this] { _screen.setSelectedDay(_screen._day.addDays(1)); });
         connect(_previous, &QToolButton::clicked, this,
@@ -73,9 +73,11 @@ class DailySummaryScreen::DateSelector final : public QFrame {
         _title->passClicksThroughChildren();
         connect(_title, &TappableFrame::tapped, this, [this] { pickDay(); });
 
-        row->addWidget(_next);
+        // A row is laid out from its leading edge: the right in Arabic.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        row->addWidget(rtl ? _next : _previous);
         row->addWidget(_title, 1);
-        row->addWidget(_previous);
+        row->addWidget(rtl ? _previous : _next);
     }
 
     void show(const QDate& day, const QDate& today) {

@@ -102,6 +102,13 @@ class ReportsScreen::TabHost : public QStackedWidget {
         _subscription.close();
         _retry = nullptr;
     }
+    // Follows nothing and shows the loading page: what it waits for is not
+    // the report's (the company's currency).
+    void wait() {
+        stop();
+        _shown = nullptr;
+        setPage(0);
+    }
     // The report shown, null while none is.
     QWidget* content() const { return currentIndex() == 3 ? currentWidget() : nullptr; }
 
@@ -301,6 +308,11 @@ void ReportsScreen::datesChanged() {
         if (i != current)
             _hosts[size_t(i)]->stop();
     TabHost* host = _hosts[size_t(current)];
+    // No report before the company's currency is known: its amounts are written in it.
+    if (!_currency->isKnown()) {
+        host->wait();
+        return;
+    }
     switch (ReportTab(current)) {
     case ReportTab::trialBalance:
         host->follow(container, trialBalanceReportProvider, asOf,

@@ -269,7 +269,7 @@ void StockCountDetailScreen::refreshChrome() {
 }
 
 QString StockCountDetailScreen::money(double amount) const {
-    return moneyOnScreen(_context.locale, _currency->code(), amount);
+    return _currency->money(_context.locale, amount);
 }
 
 void StockCountDetailScreen::message(const QString& text, bool error) {

@@ -233,7 +233,7 @@ void WarehouseDetailScreen::refreshFigures() {
         _context.container.read(inventoryValueForWarehouseProvider(std::optional<QString>(_id)));
     // Loading or failed: the warehouse reads as holding nothing.
     _totalValue->setText(
-        moneyOnScreen(_context.locale, _currency->code(), value.hasValue() ? value.value() : 0.0));
+        _currency->money(_context.locale, value.hasValue() ? value.value() : 0.0));
     emit figuresChanged();
 }
 

@@ -220,8 +220,13 @@ void TodayHeroCard::changeEvent(QEvent* event) {
 void TodayHeroCard::refresh() {
     if (!_following)
         return;
-    const QString currency = shownCompanyCurrency(_container);
+    // Until the company's currency is known the figures are dashes: none is
+    // shown in another currency.
+    const std::optional<QString> currency = knownCompanyCurrency(_container);
     const QLocale locale = _container.read(localeProvider).state();
+    const auto money = [&](std::optional<double> amount) {
+        return currency && amount ? moneyOnScreen(locale, *currency, *amount) : QStringLiteral("—");
+    };
     const auto& summaryValue = _container.read(todaySummaryProvider);
     const DaySales* summary =
         summaryValue.status() == AsyncStatus::data && summaryValue.value() ? &*summaryValue.value() : nullptr;
@@ -230,13 +235,12 @@ void TodayHeroCard::refresh() {
         shiftValue.status() == AsyncStatus::data && shiftValue.value() ? &*shiftValue.value() : nullptr;
 
     const double revenue = summary ? summary->totalRevenue : 0.0;
-    _sales->setFitText(ltrIsolated(formatMoney(currency, revenue)));
+    _sales->setFitText(currency ? ltrIsolated(formatMoney(*currency, revenue)) : QStringLiteral("—"));
     _sales->setMaximumWidth(_sales->fullWidth());
-    _currency->setText(currencySymbolIn(locale, currency));
+    _currency->setText(currency ? currencySymbolIn(locale, *currency) : QString());
     _count->setFitText(QString::number(summary ? summary->sales : 0));
-    _profit->setFitText(
-        moneyOnScreen(locale, currency, summary ? summary->totalRevenue - summary->totalExpenses : 0.0));
-    _cashLabel->setFitText(_cash ? moneyOnScreen(locale, currency, *_cash) : QStringLiteral("—"));
+    _profit->setFitText(money(summary ? summary->totalRevenue - summary->totalExpenses : 0.0));
+    _cashLabel->setFitText(money(_cash));
 
     QString chip =
         AppText::of(locale, shift ? QStringLiteral(u"وردية مفتوحة") : QStringLiteral(u"لا توجد وردية"));

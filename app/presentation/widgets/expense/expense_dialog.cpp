@@ -97,9 +97,9 @@ ExpenseDialog::ExpenseDialog(ProviderContainer& container, QWidget* parent, QWid
     // Digits, "." and "," only: anything else typed is dropped.
     _amount->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), _amount->lineEdit()));
-    const auto& currency = _container.read(companyCurrencyProvider);
-    _amount->setSuffix(symbolInLanguage(
-        QLocale(), currencyFor(currency.hasValue() ? currency.value() : QStringLiteral("SDG")).symbol));
+    // The company's currency, none before it is known.
+    const std::optional<QString> currency = knownCompanyCurrency(_container);
+    _amount->setSuffix(currency ? currencySymbolIn(QLocale(), *currency) : QString());
     connect(_amount->lineEdit(), &QLineEdit::returnPressed, this, [this] { save(); });
     column->addWidget(_amount);
 

@@ -341,10 +341,7 @@ StockCardView::StockCardView(ProviderContainer& container, const QLocale& locale
     layout->addWidget(_body, 1);
 
     // Costs and values are the company's money; its currency may be read after the card.
-    _currency = std::make_unique<FollowedCompanyCurrency>(_container, [this] {
-        if (_card)
-            follow();
-    });
+    _currency = std::make_unique<FollowedCompanyCurrency>(_container, [this] { follow(); });
     refreshChips();
     follow();
 }
@@ -450,7 +447,8 @@ void StockCardView::follow() {
 
 void StockCardView::show(const AsyncValue<StockCard>& value) {
     using namespace stock_card_view_detail;
-    if (!value.hasValue()) {
+    // Until the company's currency is known the card waits with its figures.
+    if (!value.hasValue() || !_currency->isKnown()) {
         _excel->hide();
         if (value.hasError()) {
             _error->setText(QStringLiteral("خطأ: ") + friendlyError(value.error()));
@@ -464,7 +462,7 @@ void StockCardView::show(const AsyncValue<StockCard>& value) {
     _card = std::make_shared<const StockCard>(value.value());
     const StockCard& card = *_card;
     const QString& currency = _currency->code();
-    const auto moneyText = [&](double amount) { return moneyOnScreen(_locale, currency, amount); };
+    const auto moneyText = [&](double amount) { return _currency->money(_locale, amount); };
     setSummary(_content, QStringLiteral("stockCardOpening"), quantityText(card.openingQuantity), QColor(),
                moneyText(card.openingValue()));
     setSummary(_content, QStringLiteral("stockCardIn"), quantityText(card.totalIn()), kGreen);

@@ -123,10 +123,7 @@ QString ShiftSheet::currency() const {
 }
 
 void ShiftSheet::takeCurrency(const AsyncValue<QString>& value) {
-    // Only a company whose currency cannot be read at all works in the default one.
-    std::optional<QString> known = value.hasValue()  ? std::optional<QString>(value.value())
-                                   : value.hasError() ? std::optional<QString>(shownCompanyCurrency(_container))
-                                                      : std::nullopt;
+    std::optional<QString> known = knownCompanyCurrency(value);
     if (!known || known == _currency)
         return;
     const bool waited = view() == View::loading;
