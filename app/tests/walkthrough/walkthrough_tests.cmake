@@ -11,4 +11,5 @@ set(QUORVANE_WALKTHROUGH_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/split_view_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/forms_x11_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/money_form_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scan_into_number_fields_test.cpp
 )

@@ -86,7 +86,11 @@ std::optional<QString> ScanRun::take(QLineEdit* field, const QKeyEvent& key) {
     const std::optional<QString> code = _burst.enter(now);
     if (!code)
         return std::nullopt;
-    field->setText(_held);
+    if (field->text() != _held) {
+        field->setText(_held);
+        // Whatever followed the run's keys as they were typed follows their undoing too.
+        emit field->textEdited(_held);
+    }
     if (_heldSelected)
         field->selectAll();
     return code;
