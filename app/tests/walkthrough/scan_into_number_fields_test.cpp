@@ -119,10 +119,10 @@ class ScanIntoNumberFieldsTest : public BooksScreenFixture {
                                                    .basicSalary = 300,
                                                    .allowances = 50});
         payrollRun = books().read(payrollServiceProvider).createRun(QStringLiteral("t1"), 3, 2025).id;
-        // A rate to convert with: the converter shows with one.
+        // A rate of the pair the screen opens on: the converter shows with one.
         books().read(currencyRepositoryProvider)
             .recordRate({.effectiveDate = clock.now().addDays(-1), .fromCurrency = QStringLiteral("USD"),
-                         .tenantId = QStringLiteral("t1"), .toCurrency = QStringLiteral("KWD"), .rate = 0.307});
+                         .tenantId = QStringLiteral("t1"), .toCurrency = QStringLiteral("SDG"), .rate = 600});
         books().read(shiftServiceProvider).startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
     }
 
@@ -326,6 +326,7 @@ TEST_F(ScanIntoNumberFieldsTest, AScanIntoAnyNumberFieldIsNoNumber) {
                     << scene.name << ": " << field->objectName().toStdString() << " takes digits but is no number field";
         for (size_t i = 0; i < fieldCount; ++i) {
             for (const char* code : kCodes) {
+                ASSERT_TRUE(root) << scene.name << ": the window went";
                 const std::vector<QLineEdit*> fields = fieldsOf();
                 ASSERT_LT(i, fields.size()) << scene.name;
                 QPointer<QLineEdit> field = fields[i];
@@ -409,7 +410,8 @@ TEST_F(ScanIntoNumberFieldsTest, TheInvoiceLinesAddTheScannedProduct) {
         }));
         EXPECT_EQ(figures(), held);
         EXPECT_EQ(teaLines(), 0);
-        SnackBar::current(form)->close();
+        if (SnackBar* bar = SnackBar::current(form))
+            bar->close();
         settle();
     }
     focusOn(shownNumberFields(form).front());
