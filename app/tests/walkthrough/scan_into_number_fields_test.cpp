@@ -16,6 +16,7 @@
 #include "presentation/widgets/common/number_field_guard.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/invoices/invoice_form_controller.h"
+#include "providers/invoices/invoice_lines_model.h"
 #include "presentation/screens/employees/payroll_sheet_model.h"
 #include "repositories/currency_repository.h"
 #include "repositories/employee_repository.h"
@@ -277,6 +278,10 @@ class ScanIntoNumberFieldsTest : public BooksScreenFixture {
                  return go(QStringLiteral("/invoices/new"));
              },
              2, {}, true},
+            {"invoice_lines_table_quantity", [this] { return go(QStringLiteral("/invoices/new")); }, 1,
+             cellOf(InvoiceLinesModel::quantityColumn), true},
+            {"invoice_lines_table_price", [this] { return go(QStringLiteral("/invoices/new")); }, 1,
+             cellOf(InvoiceLinesModel::unitPriceColumn), true},
             {"collect", [this] { return pressed(go(QStringLiteral("/contacts/") + customer), "detailCollect"); }},
             {"new_debt", [this] { return pressed(go(QStringLiteral("/debts")), "newDebtFab"); }},
             {"exchange_rate", [this] { return pressed(go(QStringLiteral("/exchange-rates")), "recordRateFab"); }},
