@@ -16,7 +16,9 @@ set(QUORVANE_PRESENTATION_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/dialog_backdrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/form_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/message_bar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/common/number_field_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/pin_field.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/common/scan_burst.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/screen_parts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/common/toggle_switch.cpp
 )

@@ -41,10 +41,11 @@ struct NumberFieldHost {
         field->setFocus();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Delete);
-        // Key clicks for what QTest can type; other letters as an input method inserts them.
+        // Key clicks for what QTest can type, at a person's pace (a scanner's
+        // run is no number); other letters as an input method inserts them.
         for (QChar ch : text) {
             if (ch.unicode() < 0x80)
-                QTest::keyClick(field, ch.toLatin1());
+                QTest::keyClick(field, ch.toLatin1(), Qt::NoModifier, 40);
             else
                 field->insert(ch);
         }

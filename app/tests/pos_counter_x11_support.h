@@ -33,6 +33,10 @@ class CounterOnX11 : public CounterTest {
     bool typed(const QString& text) {
         return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("8"), text});
     }
+    // Typed as a person types: a key every 120 ms (a scanner's run into a number field is no number).
+    bool typedByHand(const QString& text) {
+        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), text});
+    }
     // The X server's keyboard on the application's window, as a first click would put it.
     bool keysToTheWindow() {
         return xdotool(

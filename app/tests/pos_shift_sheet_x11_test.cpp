@@ -92,7 +92,7 @@ TEST_F(ShiftSheetX11Test, ACountThatDiffersIsAskedAboutBeforeItIsBooked) {
         ASSERT_NE(sheet, nullptr);
         ASSERT_EQ(sheet->view(), ShiftSheet::View::close);
         const QString count = QString::number(expected + 5, 'f', 2);
-        ASSERT_TRUE(typed(count));
+        ASSERT_TRUE(typedByHand(count));
         // An impatient cashier: the Enter that asks and a second one 40 ms after.
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"),
                              QStringLiteral("Return"), QStringLiteral("Return")}));
@@ -118,7 +118,7 @@ TEST_F(ShiftSheetX11Test, ACountThatDiffersIsAskedAboutBeforeItIsBooked) {
         // The count typed anew over the old one, sent by an Enter held down:
         // its repeats reach the question and answer nothing.
         const QString recounted = QString::number(expected + 7, 'f', 2);
-        ASSERT_TRUE(typed(recounted));
+        ASSERT_TRUE(typedByHand(recounted));
         EXPECT_EQ(sheet->findChild<QLineEdit*>(QStringLiteral("countedField"))->text(), recounted);
         ASSERT_TRUE(returnHeld(3)) << "the X server repeated no key";
         ASSERT_TRUE(inFront("shiftDifferenceDialog")) << "no question the second time";

@@ -8,6 +8,8 @@
 #include "private_test_home.h"
 #include "ui_thread_check.h"
 
+#include "presentation/widgets/common/number_field_guard.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     tamvoria::test::CheckedTestApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvane_tests"));
+    // As the program has it from its start: no test meets a number field without it.
+    tamvoria::NumberFieldGuard::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

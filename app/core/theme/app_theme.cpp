@@ -9,6 +9,7 @@
 #include "core/theme/app_style_sheet.h"
 #include "core/theme/check_mark_text.h"
 #include "core/theme/empty_paste_guard.h"
+#include "presentation/widgets/common/number_field_guard.h"
 #include "core/theme/focus_ring.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/typed_text_direction.h"
@@ -204,6 +205,7 @@ void AppTheme::apply(const AppThemeData& theme) {
     EnterOnButton::install();
     TypedTextDirection::install();
     EmptyPasteGuard::install();
+    NumberFieldGuard::install();
 }
 
 } // namespace tamvoria

@@ -53,7 +53,8 @@ TEST_F(QuickExpense, AnAmountAndEnterRecordTheExpenseWhichTheUndoReversesOnce) {
     QPointer<ExpenseDialog> dialog = openDialog();
     EXPECT_EQ(dialog->chosenKey(), QStringLiteral("5390"));
     EXPECT_EQ(dialog->paidFrom(), ExpensePaidFrom::cash);
-    QTest::keyClicks(amount(dialog), QStringLiteral("1,250.5"));
+    // At a person's pace: a scanner's run is no amount.
+    QTest::keyClicks(amount(dialog), QStringLiteral("1,250.5"), Qt::NoModifier, 40);
     enter(dialog);
     ASSERT_TRUE(waitUntil([&] { return snackText() == QStringLiteral(u"تم تسجيل المصروف ✓"); }));
     EXPECT_TRUE(!dialog || !dialog->isVisible());

@@ -44,7 +44,8 @@ class PressOutsideTest : public BooksScreenFixture {
             line = holder->findChild<QLineEdit*>();
         ASSERT_NE(line, nullptr) << name;
         line->setFocus();
-        QTest::keyClicks(line, text);
+        // At a person's pace: a scanner's run into an amount is no amount.
+        QTest::keyClicks(line, text, Qt::NoModifier, 40);
     }
     void click(QWidget* under, const char* name) {
         auto* b = under->findChild<QAbstractButton*>(QString::fromLatin1(name));

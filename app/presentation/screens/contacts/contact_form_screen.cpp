@@ -112,8 +112,9 @@ void ContactFormScreen::buildFields() {
     add("city", u"المدينة", hint(u"الخرطوم"));
     add("country", u"الدولة", hint(u"السودان"));
     add("taxNumber", u"الرقم الضريبي", hint(u"رقم التسجيل الضريبي"));
-    add("creditLimit", u"حد الائتمان", QStringLiteral("0.00"));
+    add("creditLimit", u"حد الائتمان", QStringLiteral("0.00"))->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     LabelledField* terms = add("paymentTerms", u"مدة السداد", QStringLiteral("30"));
+    terms->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     // The noun follows the number typed before it; an empty field stands for its hint's 30.
     const auto termsNoun = [terms, l](const QString& typed) {
         const qint64 days = typed.trimmed().isEmpty() ? 30 : qint64(tryParseDecimal(typed).value_or(0.0));
@@ -121,7 +122,7 @@ void ContactFormScreen::buildFields() {
     };
     termsNoun(QString());
     connect(terms->lineEdit(), &QLineEdit::textChanged, terms, termsNoun);
-    add("coverage", u"نسبة التغطية الافتراضية %", QStringLiteral("80"));
+    add("coverage", u"نسبة التغطية الافتراضية %", QStringLiteral("80"))->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     add("notes", u"ملاحظات", hint(u"ملاحظات إضافية..."), 3);
 
     _types = new ContactTypeSelector(l, _parking);

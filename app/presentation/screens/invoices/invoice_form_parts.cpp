@@ -285,6 +285,7 @@ InvoiceInfoCard::InvoiceInfoCard(const ScreenContext& context, InvoiceFormContro
     rateLayout->addWidget(_rateLabel);
     _rate = new QLineEdit(_rateBox);
     _rate->setObjectName(QStringLiteral("exchangeRateField"));
+    _rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _rate->setLayoutDirection(Qt::LeftToRight);
     rateLayout->addWidget(_rate);
     _rateError = styledLabel(formText(l, "أدخل سعر الصرف"), TextStyle::bodySmall, _rateBox, errorColor(),

@@ -14,6 +14,7 @@
 #include "presentation/screens/invoices/invoice_party_cards.h"
 #include "presentation/screens/pos/checkout_price_dialog.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/number_field_guard.h"
 #include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
@@ -206,6 +207,7 @@ void InvoiceFormScreen::buildDesktop() {
     top->addWidget(contact, 1, Qt::AlignTop);
     inputs->addLayout(top);
     auto* lines = new InvoiceLinesCard(_context, *_form, w.inputs);
+    NumberFieldGuard::takeScansIn(lines, [this](const QString& code) { takeScan(code); });
     connect(lines, &InvoiceLinesCard::bulkAddRequested, this, [this] { bulkAdd(); });
     inputs->addWidget(lines);
     w.insurance = new InvoiceInsuranceCard(l, *_form, w.inputs);
@@ -273,6 +275,7 @@ void InvoiceFormScreen::buildNarrow() {
     heading->setFont(bold);
     inputs->addWidget(heading);
     auto* cards = new InvoiceLineCards(l, *_form, n.inputs);
+    NumberFieldGuard::takeScansIn(cards, [this](const QString& code) { takeScan(code); });
     inputs->addWidget(cards);
     auto* buttons = new QHBoxLayout();
     auto* add = new QPushButton(AppIcons::icon(AppIcon::add, 18, primaryColor(n.inputs)),
@@ -422,6 +425,19 @@ void InvoiceFormScreen::onSaved(const QString& text) {
 
 void InvoiceFormScreen::onMessage(const InvoiceFormMessage& message) {
     SnackBar::show(this, {.text = message.text, .tone = toneOf(message.tone)});
+}
+
+void InvoiceFormScreen::takeScan(const QString& code) {
+    // The product whose code or barcode the scan is, added as the lines' own product search adds it.
+    const InvoiceProductSearch& search = _form->products();
+    const auto key = search.firstSuggestion(code);
+    const auto product = key ? search.product(*key) : nullptr;
+    const auto names = [&code](const std::optional<QString>& value) { return value && value->trimmed() == code; };
+    if (!product || !(names(product->barcode) || names(product->code))) {
+        SnackBar::show(this, {formText(_context.locale, "لم يتم العثور على الصنف"), MessageTone::warning, 4000});
+        return;
+    }
+    _form->appendProductsAsLines({product});
 }
 
 QFuture<void> InvoiceFormScreen::bulkAdd() {

@@ -71,6 +71,8 @@ class InvoiceFormScreen final : public QWidget {
     void handleClose();
     void onSaved(const QString& text);
     void onMessage(const InvoiceFormMessage& message);
+    // A code scanned into a line's number field.
+    void takeScan(const QString& code);
     QFuture<void> bulkAdd();
     QString titleText(bool wide) const;
 

@@ -141,6 +141,8 @@ QWidget* InvoiceLineDelegate::createEditor(QWidget* parent, const QStyleOptionVi
             edit->setPlaceholderText(formText(_locale, "الوصف"));
         else
             edit->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        if (column != InvoiceLinesModel::descriptionColumn)
+            edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         if (column == InvoiceLinesModel::discountColumn)
             edit->setPlaceholderText(QStringLiteral("0"));
         connect(edit, &QLineEdit::textEdited, edit, [this, edit, column](const QString& text) {

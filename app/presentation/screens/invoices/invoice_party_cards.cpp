@@ -263,6 +263,7 @@ InvoiceInsuranceCard::InvoiceInsuranceCard(const QLocale& locale, InvoiceFormCon
         styledLabel(formText(locale, "نسبة التغطية %"), TextStyle::bodySmall, frame, mutedTextColor(frame)));
     _coverage = new QLineEdit(frame);
     _coverage->setObjectName(QStringLiteral("coverageField"));
+    _coverage->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     body->addWidget(_coverage);
     body->addWidget(styledLabel(formText(locale, "مرجع المطالبة / الموافقة"), TextStyle::bodySmall, frame,
                                 mutedTextColor(frame)));

@@ -11,7 +11,7 @@
 #include "presentation/screens/pos/cart_line_list.h"
 #include "presentation/screens/pos/pos_texts.h"
 #include "presentation/screens/pos/sale_success_dialog.h"
-#include "presentation/screens/pos/scan_burst.h"
+#include "presentation/widgets/common/scan_burst.h"
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/screen_parts.h"

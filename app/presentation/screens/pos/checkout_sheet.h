@@ -16,7 +16,7 @@
 #pragma once
 
 #include "presentation/router/route_pages.h"
-#include "presentation/screens/pos/scan_burst.h"
+#include "presentation/widgets/common/scan_burst.h"
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "providers/pos/pos_sale_processor.h"
 #include "providers/provider_container.h"

@@ -8,5 +8,4 @@ set(QUORVANE_POS_SCREEN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pos_receipt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sale_completion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sale_success_dialog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/scan_burst.cpp
 )

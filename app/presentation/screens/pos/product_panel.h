@@ -13,7 +13,7 @@
 
 #include "core/models/filtered_list_model.h"
 #include "presentation/screens/pos/product_grid_view.h"
-#include "presentation/screens/pos/scan_burst.h"
+#include "presentation/widgets/common/scan_burst.h"
 #include "providers/provider_container.h"
 
 #include <QLocale>

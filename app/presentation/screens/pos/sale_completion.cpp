@@ -9,6 +9,7 @@
 #include "presentation/screens/pos/checkout_sheet.h"
 #include "presentation/screens/pos/pos_receipt.h"
 #include "presentation/screens/pos/pos_texts.h"
+#include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/waiting_dialog.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/business_profile_provider.h"

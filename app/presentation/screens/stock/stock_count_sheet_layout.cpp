@@ -10,6 +10,7 @@
 #include "presentation/screens/stock/stock_count_sheet_view.h"
 #include "presentation/screens/stock/stock_screen_parts.h"
 #include "presentation/widgets/common/chip_group.h"
+#include "presentation/widgets/common/number_field_guard.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/import/chip_flow_layout.h"
 
@@ -110,6 +111,8 @@ QWidget* StockCountDetailScreen::buildSheet() {
          .inSystem = tr(QStringLiteral("بالنظام")),
          .unitLabel = [this](const QString& unit) { return tr(unitLabelAr(unit)); }},
         _list));
+    // A code scanned into a line's counted field finds its product's line, as the search's scan does.
+    NumberFieldGuard::takeScansIn(_list, [this](const QString& code) { submitSearch(code); });
     layout->addWidget(_list, 1);
     layout->addWidget(buildBottomBar());
     return page;

@@ -128,7 +128,8 @@ QWidget* typedDayBox(DayCalendar* calendar, const QString& name, const QLocale& 
     column->setSpacing(2);
     auto* edit = new QLineEdit(box);
     edit->setObjectName(name);
-    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // A day, not a number: the guard of the number fields leaves it alone.
+    edit->setInputMethodHints(Qt::ImhDate);
     // The digits start where the dialog's text starts.
     edit->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (isArabic(locale) ? Qt::AlignRight : Qt::AlignLeft));
     edit->setToolTip(AppText::of(locale, QStringLiteral("اكتب التاريخ: سنة/شهر/يوم")));

@@ -196,8 +196,10 @@ void FormField::setNumeric(bool numeric) {
 
 void FormField::setDateInput(DateInput input) {
     _date = std::move(input);
-    // Digits and their marks, standing where the form's text starts, as numbers do.
+    // Digits and their marks, standing where the form's text starts, as numbers do;
+    // but a day, not a number: the guard of the number fields leaves it alone.
     setNumeric(true);
+    editor()->setInputMethodHints(Qt::ImhDate);
     if (_line)
         connect(_line, &QLineEdit::textEdited, this, [this] { _dateTyped = true; });
 }

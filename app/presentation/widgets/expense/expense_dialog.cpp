@@ -17,6 +17,7 @@
 #include "presentation/widgets/common/busy_button.h"
 #include "presentation/widgets/common/chip_group.h"
 #include "presentation/widgets/common/dialog_backdrop.h"
+#include "presentation/widgets/common/dialog_room.h"
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/snack_bar.h"
@@ -38,6 +39,7 @@ namespace tamvoria {
 namespace {
 
 const QString kAccountKey = QStringLiteral("account:");
+constexpr int kWidth = 460;
 
 AppIcon categoryIcon(const QString& code) {
     static const QHash<QString, AppIcon> icons = {
@@ -68,7 +70,8 @@ ExpenseDialog::ExpenseDialog(ProviderContainer& container, QWidget* parent, QWid
     setModal(true);
     // A press outside closes it, never while the expense is saved.
     dismissOnPressOutside(this, [this] { return _saving; });
-    setFixedWidth(460);
+    // As wide as it was drawn, and never wider than a narrow window leaves.
+    setFixedWidth(dialogRoom(parent, kWidth));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -166,9 +169,8 @@ void ExpenseDialog::fitHeight() {
     auto* scroll = findChild<QScrollArea*>();
     QWidget* content = scroll->widget();
     content->adjustSize();
-    scroll->setMinimumHeight(std::min(content->heightForWidth(460) > 0 ? content->heightForWidth(460)
-                                                                       : content->sizeHint().height(),
-                                      560));
+    const int height = content->heightForWidth(width());
+    scroll->setMinimumHeight(std::min(height > 0 ? height : content->sizeHint().height(), 560));
 }
 
 QString ExpenseDialog::chosenKey() const {

@@ -1,4 +1,4 @@
-// pos::ScanBurst: tells a scanner's code from a person's typing by the times
+// ScanBurst: tells a scanner's code from a person's typing by the times
 // of a whole run of keys. A scanner types a code's characters a few
 // milliseconds apart and ends it with Enter; on a busy machine one or two of
 // its keys reach the program late (the scheduler holds them, not the
@@ -27,7 +27,7 @@ class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
-namespace tamvoria::pos {
+namespace tamvoria {
 
 class ScanBurst {
   public:
@@ -66,6 +66,23 @@ class ScanBurst {
     QElapsedTimer _clock;
 };
 
+// The runs typed into one number field: what the field held before each run,
+// given back when ScanBurst calls the run a scanner's.
+class ScanRun {
+  public:
+    // `key` typed into `field` (or where the field's owner watches for it):
+    // the code when it is the Enter that ends a scanner's run, and `field`
+    // then holds again what it held before the run (the caller takes the
+    // Enter); else nothing.
+    std::optional<QString> take(QLineEdit* field, const QKeyEvent& key);
+    void clear() { _burst.clear(); }
+
+  private:
+    ScanBurst _burst;
+    QString _held;
+    bool _heldSelected = false;
+};
+
 // Keeps a scanner's runs out of a window's number field (the cash received, a
 // quantity, a price, a discount). It watches the keys typed where the focus
 // is in `window`, in `field` or in a part that types no text of its own (a
@@ -90,9 +107,7 @@ class ScanGuard final : public QObject {
     QPointer<QWidget> _window;
     QPointer<QLineEdit> _field;
     Scanned _scanned;
-    ScanBurst _burst;
-    QString _held;
-    bool _heldSelected = false;
+    ScanRun _run;
 };
 
-} // namespace tamvoria::pos
+} // namespace tamvoria

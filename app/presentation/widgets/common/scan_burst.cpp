@@ -1,5 +1,6 @@
 // The run of keys and its judgement when its Enter comes.
-#include "presentation/screens/pos/scan_burst.h"
+#include "presentation/widgets/common/scan_burst.h"
+#include "presentation/widgets/common/number_field_guard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,7 +8,7 @@
 
 #include <limits>
 
-namespace tamvoria::pos {
+namespace tamvoria {
 
 bool ScanBurst::isModifierAlone(int key) {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
@@ -65,8 +66,40 @@ qint64 ScanBurst::timeOf(const QKeyEvent& key) {
     return key.timestamp() != 0 ? qint64(key.timestamp()) : _clock.elapsed();
 }
 
+std::optional<QString> ScanRun::take(QLineEdit* field, const QKeyEvent& key) {
+    if (ScanBurst::isModifierAlone(key.key()))
+        return std::nullopt;
+    const qint64 now = _burst.timeOf(key);
+    const bool plain = !(key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+    const QString text = key.text();
+    if (plain && text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace()) {
+        if (_burst.type(text, now)) {
+            _held = field->text();
+            _heldSelected = field->hasSelectedText() && field->selectedText() == field->text();
+        }
+        return std::nullopt;
+    }
+    if (!plain || (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)) {
+        _burst.clear();
+        return std::nullopt;
+    }
+    const std::optional<QString> code = _burst.enter(now);
+    if (!code)
+        return std::nullopt;
+    if (field->text() != _held) {
+        field->setText(_held);
+        // Whatever followed the run's keys as they were typed follows their undoing too.
+        emit field->textEdited(_held);
+    }
+    if (_heldSelected)
+        field->selectAll();
+    return code;
+}
+
 ScanGuard::ScanGuard(QWidget* window, QLineEdit* field, Scanned scanned, bool watchesItself)
     : QObject(window), _window(window), _field(field), _scanned(std::move(scanned)) {
+    // The field's keys are judged here, once.
+    NumberFieldGuard::guardedElsewhere(field);
     if (watchesItself)
         qApp->installEventFilter(this);
 }
@@ -82,31 +115,12 @@ bool ScanGuard::takes(const QObject* watched, const QKeyEvent& key) {
         return false;
     if (watched != _field && qobject_cast<const QLineEdit*>(watched))
         return false;
-    if (ScanBurst::isModifierAlone(key.key()))
-        return false;
-    const qint64 now = _burst.timeOf(key);
-    const bool plain = !(key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
-    const QString text = key.text();
-    if (plain && text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace()) {
-        if (_burst.type(text, now)) {
-            _held = _field->text();
-            _heldSelected = _field->hasSelectedText() && _field->selectedText() == _field->text();
-        }
-        return false;
-    }
-    if (!plain || (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)) {
-        _burst.clear();
-        return false;
-    }
-    const std::optional<QString> code = _burst.enter(now);
+    const std::optional<QString> code = _run.take(_field, key);
     if (!code)
         return false;
-    _field->setText(_held);
-    if (_heldSelected)
-        _field->selectAll();
     if (_scanned)
         _scanned(*code);
     return true;
 }
 
-} // namespace tamvoria::pos
+} // namespace tamvoria

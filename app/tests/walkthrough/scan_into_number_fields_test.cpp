@@ -1,0 +1,504 @@
+// A scanner's code typed into any number field of a Kuwaiti shop (the
+// expense dialog from the dashboard and from the counter, the shift's count,
+// the stock count's counted field, the invoice form's lines, collecting from
+// a customer, a new debt, a recorded exchange rate and the converter, the
+// transfer verifier, the product, contact and journal entry forms): 8, 12 and
+// 13 digits and Enter leave the field as it was and store nothing; the stock
+// count finds the scanned product's line and the invoice adds it, elsewhere
+// the window says a code was read. Every field there that takes only digits
+// carries the number mark the guard knows fields by. A person's amount typed
+// at 50 to 150 ms a key is still taken; two scans 0.3 s apart into the
+// shift's count close nothing; the expense dialog fits a 420 px window.
+#include "../accounts/books_screen_fixture.h"
+#include "presentation/screens/invoices/invoice_form_screen.h"
+#include "presentation/screens/products/product_bulk_entry_dialog.h"
+#include "presentation/screens/stock/stock_count_sheet_view.h"
+#include "presentation/widgets/common/number_field_guard.h"
+#include "presentation/widgets/snack_bar.h"
+#include "providers/invoices/invoice_form_controller.h"
+#include "providers/invoices/invoice_lines_model.h"
+#include "presentation/screens/employees/payroll_sheet_model.h"
+#include "repositories/currency_repository.h"
+#include "repositories/employee_repository.h"
+#include "repositories/inventory_repository.h"
+#include "repositories/product_repository.h"
+#include "repositories/stock_count_repository.h"
+#include "scanner_keys.h"
+#include "services/payroll_service.h"
+#include "services/shift_service.h"
+#include "services/stock_service.h"
+#include "tables/tenants.h"
+#include "window_shots.h"
+
+#include <QDoubleValidator>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QListView>
+#include <QTableView>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+
+#include <functional>
+#include <map>
+
+namespace tamvoria::test {
+namespace scan_into_number_fields_tests {
+
+// The codes a shop's scanner reads: EAN-8, UPC-A and EAN-13 (the tea's).
+const char* const kCodes[] = {"12345670", "036000291452", "6281000000035"};
+const QString kTeaBarcode = QStringLiteral("6281000000035");
+
+// A number field's part of a screen: where it is, how it is reached, and
+// which of its fields are swept.
+struct Scene {
+    const char* name;
+    std::function<QWidget*()> open; // the dialog or page holding the fields
+    int leastFields = 1;
+    // The fields to sweep, opened where they are a table's editors; by default
+    // the number fields shown.
+    std::function<std::vector<QLineEdit*>(QWidget*)> fields = {};
+    // The screen takes a scan where it lands (no notice there).
+    bool takesScans = false;
+};
+
+// Every table's rows as text: whatever a scan booked, posted or stored shows here.
+using Stored = std::map<QString, QStringList>;
+
+bool takesDigitsOnly(const QLineEdit* field) {
+    const QValidator* v = field->validator();
+    if (qobject_cast<const QDoubleValidator*>(v) || qobject_cast<const QIntValidator*>(v))
+        return true;
+    if (const auto* r = qobject_cast<const QRegularExpressionValidator*>(v)) {
+        const QString pattern = r->regularExpression().pattern();
+        return pattern.contains(QStringLiteral("0-9")) || pattern.contains(QStringLiteral("\\d"));
+    }
+    return false;
+}
+
+class ScanIntoNumberFieldsTest : public BooksScreenFixture {
+  protected:
+    void seedKuwaitiShop() {
+        {
+            AllowDatabaseOnUiThread seeding;
+            books().read(databaseProvider)
+                .saveTenant(TenantsCompanion()
+                                .set(&Tenant::id, QStringLiteral("t1"))
+                                .set(&Tenant::companyName, QStringLiteral("Gulf Market"))
+                                .set(&Tenant::currency, QStringLiteral("KWD"))
+                                .set(&Tenant::createdAt, clock.now().addDays(-30))
+                                .set(&Tenant::updatedAt, clock.now().addDays(-30)));
+        }
+        seedChart();
+        AllowDatabaseOnUiThread seeding;
+        books().read(inventoryRepositoryProvider)
+            .createWarehouse({.code = QStringLiteral("MAIN"), .isDefault = true, .name = QStringLiteral("Main"),
+                              .tenantId = QStringLiteral("t1")});
+        ProductRepository& products = books().read(productRepositoryProvider);
+        const Product tea = products.createProduct({.barcode = kTeaBarcode,
+                                                    .currency = QStringLiteral("KWD"),
+                                                    .name = QStringLiteral("Tea"),
+                                                    .tenantId = QStringLiteral("t1"),
+                                                    .costPrice = 0.75,
+                                                    .unitPrice = 1.25});
+        books().read(inventoryRepositoryProvider).syncProductInventoryItem(tea);
+        books().read(stockServiceProvider).recordOpeningStock(tea, 4, 0.75);
+        countId = books().read(stockCountRepositoryProvider).createCount({.tenantId = QStringLiteral("t1")}).id;
+        const Contact buyer = books().read(contactRepositoryProvider)
+                                  .createContact({.tenantId = QStringLiteral("t1"),
+                                                  .name = QStringLiteral("Salma"),
+                                                  .contactType = QStringLiteral("customer")});
+        customer = buyer.id;
+        books().read(invoiceServiceProvider)
+            .createSalesInvoice({.customerId = buyer.id,
+                                 .currency = QStringLiteral("KWD"),
+                                 .invoiceDate = clock.now(),
+                                 .lines = {{.description = QStringLiteral("Order"), .quantity = 1, .unitPrice = 20}},
+                                 .tenantId = QStringLiteral("t1")});
+        books().read(employeeRepositoryProvider)
+            .createEmployee(QStringLiteral("t1"), {.name = QStringLiteral("Ali"),
+                                                   .hireDate = clock.now().addYears(-2),
+                                                   .basicSalary = 300,
+                                                   .allowances = 50});
+        payrollRun = books().read(payrollServiceProvider).createRun(QStringLiteral("t1"), 3, 2025).id;
+        // A rate of the pair the screen opens on: the converter shows with one.
+        books().read(currencyRepositoryProvider)
+            .recordRate({.effectiveDate = clock.now().addDays(-1), .fromCurrency = QStringLiteral("USD"),
+                         .tenantId = QStringLiteral("t1"), .toCurrency = QStringLiteral("SDG"), .rate = 600});
+        books().read(shiftServiceProvider).startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
+    }
+
+    void openWindow(QSize size = QSize(1440, 900)) {
+        openAt(QStringLiteral("/"), "dashboardScreen", QLocale(QLocale::Arabic), AppThemePreference::light, size);
+    }
+    QWidget* go(const QString& location) {
+        window->router().go(location);
+        settle();
+        waitForReads();
+        return window->router().currentPage();
+    }
+    // The dialog that `opener` opens: a window shown that was not before.
+    QWidget* opened(const std::function<void()>& opener) {
+        QSet<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                before.insert(w);
+        opener();
+        QWidget* found = nullptr;
+        waitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !before.contains(w) && qobject_cast<QDialog*>(w))
+                    found = w;
+            return found != nullptr;
+        });
+        settle();
+        waitForReads();
+        return found;
+    }
+    QWidget* pressed(QWidget* under, const char* name) {
+        // The one of that name the layout shows (a narrow layout has its own).
+        QAbstractButton* b = nullptr;
+        const bool shown = under && waitUntil([&] {
+            for (auto* each : under->findChildren<QAbstractButton*>(QString::fromLatin1(name)))
+                if (each->isVisible() && each->isEnabled())
+                    b = each;
+            return b != nullptr;
+        });
+        EXPECT_TRUE(shown) << name;
+        if (!b)
+            return nullptr;
+        return opened([b] { b->click(); });
+    }
+
+    // The expense dialog, opened by the dashboard's quick action.
+    QWidget* expenseFromTheDashboard() {
+        // A wide window lists the actions, a narrow one shows them as tiles.
+        QWidget* page = go(QStringLiteral("/"));
+        QWidget* action = nullptr;
+        for (const char* name : {"quickAction_expense", "quickActionTile_expense"})
+            if (QWidget* each = in(page, name); each && each->isVisible())
+                action = each;
+        EXPECT_NE(action, nullptr);
+        return action ? opened([action] { QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center()); })
+                      : nullptr;
+    }
+
+    static std::vector<QLineEdit*> shownNumberFields(QWidget* root) {
+        std::vector<QLineEdit*> out;
+        for (QLineEdit* field : root->findChildren<QLineEdit*>())
+            if (field->isVisible() && field->isEnabled() && NumberFieldGuard::isNumberField(field))
+                out.push_back(field);
+        return out;
+    }
+    void focusOn(QLineEdit* field) {
+        QWidget* top = field->window();
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+        field->setFocus(Qt::OtherFocusReason);
+        EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; })) << field->objectName().toStdString();
+        settle();
+    }
+
+    Stored stored() {
+        AllowDatabaseOnUiThread reading;
+        AppDatabase& db = books().read(databaseProvider);
+        Stored out;
+        for (const auto& table : db.select(QStringLiteral(
+                 "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))) {
+            const QString name = table.at(0).toText();
+            QStringList rows;
+            for (const auto& row : db.select(QStringLiteral("SELECT * FROM \"%1\"").arg(name))) {
+                QStringList cells;
+                for (int i = 0; i < row.size(); ++i)
+                    cells << row.at(i).toText();
+                rows << cells.join(u'|');
+            }
+            out[name] = rows;
+        }
+        return out;
+    }
+    static QStringList changedTables(const Stored& before, const Stored& after) {
+        QStringList out;
+        for (const auto& [name, rows] : after)
+            if (!before.count(name) || before.at(name) != rows)
+                out << name;
+        return out;
+    }
+
+    // The counted field of the stock count's first line, opened by a click.
+    static std::vector<QLineEdit*> countedField(QWidget* sheet) {
+        auto* list = sheet->findChild<QListView*>(QStringLiteral("stockCountLines"));
+        if (!list || list->model()->rowCount() == 0)
+            return {};
+        const auto open = [list] {
+            std::vector<QLineEdit*> out;
+            for (auto* field : list->viewport()->findChildren<QLineEdit*>(QStringLiteral("countField")))
+                if (field->isVisible())
+                    out.push_back(field);
+            return out;
+        };
+        if (!open().empty())
+            return open();
+        const QRect rect = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          CountSheetDelegate::countedRect(rect, list->layoutDirection()).center());
+        QCoreApplication::processEvents();
+        return open();
+    }
+
+    // The editor of the first row's cell in `column` of the table in `root`,
+    // opened as a double click opens it, when it is a number field.
+    static std::vector<QLineEdit*> editorIn(QWidget* root, int column) {
+        auto* view = root->findChild<QTableView*>();
+        if (!view || view->model()->rowCount() == 0)
+            return {};
+        const QModelIndex cell = view->model()->index(0, column);
+        view->setFocus();
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        QCoreApplication::processEvents();
+        for (auto* field : view->viewport()->findChildren<QLineEdit*>())
+            if (field->isVisible() && NumberFieldGuard::isNumberField(field))
+                return {field};
+        return {};
+    }
+    static std::function<std::vector<QLineEdit*>(QWidget*)> cellOf(int column) {
+        return [column](QWidget* root) { return editorIn(root, column); };
+    }
+
+    std::vector<Scene> scenes() {
+        return {
+            {"expense_from_the_dashboard", [this] { return expenseFromTheDashboard(); }},
+            {"expense_from_the_drawer", [this] { return pressed(go(QStringLiteral("/pos")), "expenseButton"); }},
+            {"shift_count", [this] { return pressed(go(QStringLiteral("/pos")), "shiftButton"); }},
+            {"stock_count", [this] { return go(QStringLiteral("/stock-counts/") + countId); }, 1, countedField, true},
+            {"invoice_lines_narrow",
+             [this] {
+                 window->resize(420, 900);
+                 settle();
+                 return go(QStringLiteral("/invoices/new"));
+             },
+             2, {}, true},
+            {"invoice_lines_table_quantity", [this] { return go(QStringLiteral("/invoices/new")); }, 1,
+             cellOf(InvoiceLinesModel::quantityColumn), true},
+            {"invoice_lines_table_price", [this] { return go(QStringLiteral("/invoices/new")); }, 1,
+             cellOf(InvoiceLinesModel::unitPriceColumn), true},
+            {"collect", [this] { return pressed(go(QStringLiteral("/contacts/") + customer), "detailCollect"); }},
+            {"new_debt", [this] { return pressed(go(QStringLiteral("/debts")), "newDebtFab"); }},
+            {"exchange_rate", [this] { return pressed(go(QStringLiteral("/exchange-rates")), "recordRateFab"); }},
+            {"converter", [this] { return go(QStringLiteral("/exchange-rates")); }},
+            {"transfer_verifier",
+             [this]() -> QWidget* {
+                 QWidget* page = go(QStringLiteral("/verify-transfer"));
+                 auto* manual = page ? page->findChild<QAbstractButton*>(QStringLiteral("toManualButton")) : nullptr;
+                 if (!manual || !waitUntil([&] { return manual->isVisible(); }))
+                     return nullptr;
+                 manual->click();
+                 settle();
+                 return page;
+             }},
+            {"product_form", [this] { return go(QStringLiteral("/products/new")); }, 3},
+            {"product_bulk_entry_price",
+             [this] { return pressed(go(QStringLiteral("/products/new")), "toolbarBulkEntry"); }, 1,
+             cellOf(int(BulkEntryColumn::salePrice))},
+            {"payroll_overtime", [this] { return go(QStringLiteral("/payroll/") + payrollRun); }, 1,
+             cellOf(PayrollSheetModel::overtime)},
+            {"contact_form", [this] { return go(QStringLiteral("/contacts/new")); }, 2},
+            {"journal_entry_form", [this] { return go(QStringLiteral("/transactions/new")); }, 2},
+        };
+    }
+
+    QString countId, customer, payrollRun;
+};
+
+// Each number field of each scene, each code: the field as it was, the
+// window still open, nothing stored; the notice, or the screen's own use of
+// the code. Every field of the scene that takes only digits is marked.
+TEST_F(ScanIntoNumberFieldsTest, AScanIntoAnyNumberFieldIsNoNumber) {
+    seedKuwaitiShop();
+    openWindow();
+    for (const Scene& scene : scenes()) {
+        SCOPED_TRACE(scene.name);
+        window->resize(1440, 900);
+        settle();
+        QPointer<QWidget> root = scene.open();
+        ASSERT_TRUE(root) << scene.name;
+        const auto fieldsOf = [&] { return scene.fields ? scene.fields(root) : shownNumberFields(root); };
+        const size_t fieldCount = fieldsOf().size();
+        EXPECT_GE(int(fieldCount), scene.leastFields) << scene.name;
+        for (QLineEdit* field : root->findChildren<QLineEdit*>())
+            if (field->isVisible() && !field->isReadOnly() && takesDigitsOnly(field))
+                EXPECT_TRUE(NumberFieldGuard::isNumberField(field))
+                    << scene.name << ": " << field->objectName().toStdString() << " takes digits but is no number field";
+        for (size_t i = 0; i < fieldCount; ++i) {
+            for (const char* code : kCodes) {
+                ASSERT_TRUE(root) << scene.name << ": the window went";
+                const std::vector<QLineEdit*> fields = fieldsOf();
+                ASSERT_LT(i, fields.size()) << scene.name;
+                QPointer<QLineEdit> field = fields[i];
+                const std::string where =
+                    std::string(scene.name) + " / " + field->objectName().toStdString() + " / " + code;
+                focusOn(field);
+                const QString before = field->text();
+                const Stored storedBefore = stored();
+                if (SnackBar* bar = SnackBar::current(field))
+                    bar->close();
+                settle();
+                scanTimed(QString::fromLatin1(code), true);
+                settle();
+                drain();
+                EXPECT_TRUE(root && root->isVisible()) << where << ": the window closed";
+                if (field)
+                    EXPECT_EQ(field->text(), before) << where;
+                EXPECT_EQ(changedTables(storedBefore, stored()), QStringList()) << where;
+                if (!scene.takesScans && field) {
+                    SnackBar* bar = nullptr;
+                    EXPECT_TRUE(waitUntil([&] { return (bar = SnackBar::current(field)) != nullptr; })) << where;
+                    if (bar)
+                        EXPECT_EQ(bar->text(), NumberFieldGuard::codeReadText()) << where;
+                }
+            }
+        }
+        // The dialog goes before the next scene.
+        if (root && root->isWindow() && root != window.get())
+            root->close();
+        settle();
+    }
+}
+
+// The stock count's counted field hands the tea's code to the sheet's own
+// scan: the tea's line is found, and nothing is counted.
+TEST_F(ScanIntoNumberFieldsTest, TheStockCountFindsTheScannedProductsLine) {
+    seedKuwaitiShop();
+    openWindow();
+    QWidget* sheet = go(QStringLiteral("/stock-counts/") + countId);
+    ASSERT_NE(sheet, nullptr);
+    const std::vector<QLineEdit*> fields = countedField(sheet);
+    ASSERT_EQ(fields.size(), 1u);
+    focusOn(fields.front());
+    scanTimed(kTeaBarcode, true);
+    auto* search = sheet->findChild<QLineEdit*>(QStringLiteral("stockCountSearch"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return search->text() == QStringLiteral("Tea"); })) << search->text().toStdString();
+    drain();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM stock_count_lines WHERE counted_quantity IS NOT NULL")), 0);
+}
+
+// A code scanned into a line's number field adds the product, as the lines'
+// product search does with that code; a code of no product adds nothing and says so.
+TEST_F(ScanIntoNumberFieldsTest, TheInvoiceLinesAddTheScannedProduct) {
+    seedKuwaitiShop();
+    openWindow(QSize(420, 900));
+    auto* form = qobject_cast<InvoiceFormScreen*>(go(QStringLiteral("/invoices/new")));
+    ASSERT_NE(form, nullptr);
+    const std::vector<QLineEdit*> fields = shownNumberFields(form);
+    ASSERT_FALSE(fields.empty());
+    const auto lines = [&] { return form->controller().lines()->size(); };
+    const auto teaLines = [&] {
+        int n = 0;
+        for (int r = 0; r < lines(); ++r)
+            n += form->controller().lines()->at(r).productId.has_value() ? 1 : 0;
+        return n;
+    };
+    // The line's figures follow each key as it is typed: the scan's are taken back with the field.
+    const auto figures = [&] {
+        const InvoiceLineItem& line = form->controller().lines()->at(0);
+        return std::vector<double>{line.quantity, line.unitPrice, line.discountAmount};
+    };
+    const std::vector<double> held = figures();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(fields[i]->objectName().toStdString());
+        focusOn(shownNumberFields(form).at(i));
+        scanTimed(QStringLiteral("12345670"), true);
+        EXPECT_TRUE(waitUntil([&] {
+            SnackBar* bar = SnackBar::current(form);
+            return bar && bar->text() == AppText::of(QLocale(QLocale::Arabic), QStringLiteral(u"لم يتم العثور على الصنف"));
+        }));
+        EXPECT_EQ(figures(), held);
+        EXPECT_EQ(teaLines(), 0);
+        if (SnackBar* bar = SnackBar::current(form))
+            bar->close();
+        settle();
+    }
+    focusOn(shownNumberFields(form).front());
+    scanTimed(kTeaBarcode, true);
+    EXPECT_TRUE(waitUntil([&] { return teaLines() == 1; }));
+}
+
+// A person's amount, typed at 50 to 150 ms a key, and Enter: the expense is recorded.
+TEST_F(ScanIntoNumberFieldsTest, APersonsTypedAmountIsStillTaken) {
+    seedKuwaitiShop();
+    openWindow();
+    QWidget* dialog = expenseFromTheDashboard();
+    ASSERT_NE(dialog, nullptr);
+    auto* amount = dialog->findChild<QLineEdit*>(QStringLiteral("expenseAmount"));
+    ASSERT_NE(amount, nullptr);
+    focusOn(amount);
+    const QString typed = QStringLiteral("12.75");
+    // The pause before each key, and before Enter: a person's pace.
+    const int gaps[] = {120, 50, 150, 60, 90, 110};
+    for (int i = 0; i < typed.size(); ++i) {
+        QTest::qWait(gaps[i]);
+        QTest::keyClick(amount, typed.at(i).toLatin1());
+    }
+    QTest::qWait(gaps[typed.size()]);
+    QTest::keyClick(amount, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM transactions WHERE reference = 'EXP'")) == 1;
+    }));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM transaction_lines l JOIN transactions t ON t.id = "
+                                   "l.transaction_id WHERE t.reference = 'EXP' AND l.debit = 12.75")),
+              1);
+}
+
+// Two scans 0.3 s apart with the focus in the shift's count: the first's Enter
+// asks nothing, the second's answers nothing; the shift stays open.
+TEST_F(ScanIntoNumberFieldsTest, TwoScansIntoTheShiftsCountCloseNothing) {
+    seedKuwaitiShop();
+    openWindow();
+    QWidget* sheet = pressed(go(QStringLiteral("/pos")), "shiftButton");
+    ASSERT_NE(sheet, nullptr);
+    auto* counted = sheet->findChild<QLineEdit*>(QStringLiteral("countedField"));
+    ASSERT_NE(counted, nullptr);
+    focusOn(counted);
+    const QString held = counted->text();
+    const Stored before = stored();
+    scanTimed(QStringLiteral("12345670"), true);
+    QTest::qWait(300); // the second scan comes 0.3 s after the first, as the scanner sends it
+    scanTimed(QStringLiteral("12345670"), true);
+    settle();
+    drain();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(counted->text(), held);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cash_shifts WHERE closed_at IS NULL")), 1);
+    EXPECT_EQ(changedTables(before, stored()), QStringList());
+}
+
+// At 420 px the expense dialog stands inside the window, its amount's caption
+// and its error whole; a picture of it for a person to look at.
+TEST_F(ScanIntoNumberFieldsTest, TheExpenseDialogFitsANarrowWindow) {
+    seedKuwaitiShop();
+    openWindow(QSize(420, 860));
+    QWidget* dialog = expenseFromTheDashboard();
+    ASSERT_NE(dialog, nullptr);
+    // Saved with no amount: the error shows under the field.
+    auto* save = dialog->findChild<QAbstractButton*>(QStringLiteral("expenseSave"));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    settle();
+    EXPECT_LE(dialog->width(), window->width());
+    const QRect within(window->mapToGlobal(QPoint()), window->size());
+    const QRect dialogRect(dialog->mapToGlobal(QPoint()), dialog->size());
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const QRect drawn(label->mapToGlobal(QPoint()), label->size());
+        EXPECT_TRUE(dialogRect.contains(drawn)) << label->text().toStdString();
+        const int needed = label->wordWrap() ? 0 : label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_LE(needed, label->width() + 1) << label->text().toStdString();
+    }
+    EXPECT_TRUE(within.contains(QRect(dialog->mapToGlobal(QPoint()), dialog->size())));
+    shootWindowWith(window.get(), dialog, QStringLiteral("expense_dialog_420_ar"));
+}
+
+} // namespace scan_into_number_fields_tests
+} // namespace tamvoria::test
