@@ -193,7 +193,8 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
                  },
                  20000));
              field->selectAll();
-             QTest::keyClicks(field, QStringLiteral("10007.5"));
+             // A person's pace: keys a scanner's apart would be a code, not a count.
+             QTest::keyClicks(field, QStringLiteral("10007.5"), Qt::NoModifier, 120);
              QTest::keyClick(field, Qt::Key_Return); // the Enter that asks
          },
          [&] {
