@@ -319,6 +319,15 @@ TEST(PosSaleNotes, CashAtTheCurrencysDecimals) {
                   QStringLiteral("بيع من نقطة البيع\nطريقة الدفع: نقداً\n") + QString::fromUtf8(c.notes))
             << c.received << " on " << c.price;
     }
+    // A dinar's cart discount keeps its fils beside the cash; a pound's reads as it always has.
+    const PosCartState discounted(PosCartFields{.items = {line(goods("d", 2), 1)},
+                                                .globalDiscount = 1.5,
+                                                .paymentMethod = pos_payment::card,
+                                                .currencyDecimals = 3});
+    EXPECT_TRUE(buildSaleNotes(discounted, 3).endsWith(QStringLiteral("خصم على الفاتورة: 1.500\n")))
+        << buildSaleNotes(discounted, 3).toStdString();
+    EXPECT_TRUE(buildSaleNotes(discounted, 2).endsWith(QStringLiteral("خصم على الفاتورة: 1.5\n")))
+        << buildSaleNotes(discounted, 2).toStdString();
     // The insurer's share of a dinar sale keeps its fils too.
     const PosCartState insured(PosCartFields{.items = {line(goods("q", 1.125), 1)},
                                              .insurerContactId = QStringLiteral("ins-1"),

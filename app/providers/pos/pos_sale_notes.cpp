@@ -28,8 +28,12 @@ QString buildSaleNotes(const PosCartState& cart, int currencyDecimals) {
         if (const double change = cart.change(currencyDecimals); change > 0.0)
             line(QStringLiteral("الباقي: ") + formatFixedNumber(change, currencyDecimals));
     }
-    if (cart.globalDiscountAmount() > 0.0)
-        line(QStringLiteral("خصم على الفاتورة: ") + doubleToText(cart.globalDiscountAmount()));
+    // A pound's notes keep the form they have always been written in; a
+    // dinar's discount shows its fils as the other amounts do.
+    if (const double discount = cart.globalDiscountAmount(); discount > 0.0)
+        line(QStringLiteral("خصم على الفاتورة: ") + (documentsShowEveryDecimal(currencyDecimals)
+                                                          ? formatFixedNumber(discount, currencyDecimals)
+                                                          : doubleToText(discount)));
     if (cart.insuranceCounts()) {
         line(QStringLiteral("تأمين: ") + cart.insurerName().value_or(*cart.insurerContactId()));
         line(QStringLiteral("نسبة التغطية: ") + formatFixedNumber(cart.insuranceCoveragePercent(), 2) + u'%');
