@@ -230,7 +230,7 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
         ASSERT_TRUE(dialog);
         // An Enter as it shows, and the impatient one 40 ms after.
         enter(dialog);
-        QTest::qWait(40);
+        QTest::qWait(40); // a person's pace between the two keys; the reads below wait
         enter(dialog);
         settle();
         EXPECT_TRUE(k.unchanged());
