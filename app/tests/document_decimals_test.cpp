@@ -10,6 +10,7 @@
 #include "decimal_utils/money_units.h"
 #include "decimal_utils/rounding.h"
 #include "pdf_test_support.h"
+#include "recording_share_platform.h"
 #include "tables/invoice_lines.h"
 #include "tables/invoices.h"
 
@@ -192,6 +193,89 @@ TEST(DocumentDecimals, TheInvoiceMessageWritesItsCurrencysDecimals) {
             SharingService::_formatInvoiceMessage(invoice, {water}, std::nullopt).split(u'\n');
         EXPECT_TRUE(message.contains(c.line)) << message.join(u'\n').toStdString();
         EXPECT_TRUE(message.contains(c.totalShown)) << message.join(u'\n').toStdString();
+    }
+}
+
+// The message as another application receives it (the text "نسخ النص"
+// copies): each line at its quantity times its price, the discounts and the
+// tax once under them, so that the lines less the discount with the tax come
+// to the total, to the last digit of the currency. Each line below is the
+// one the stored line total (its discount and tax in it) used to be written as.
+TEST(DocumentDecimals, TheInvoiceMessageAddsUpToItsTotal) {
+    struct Case {
+        QString currency;
+        double discount, tax, total; // the second line's discount, the invoice's tax and total
+        QStringList lines, linesGone;
+        QString discountShown, taxShown, totalShown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("KWD"),
+         0.375,
+         1.856,
+         38.981,
+         {QStringLiteral("  2 × 12.500 = 25.000 KWD"), QStringLiteral("  1 × 12.500 = 12.500 KWD")},
+         {QStringLiteral("  2 × 12.500 = 26.250 KWD"), QStringLiteral("  1 × 12.500 = 12.731 KWD")},
+         QStringLiteral("0.375"),
+         QStringLiteral("1.856"),
+         QStringLiteral("38.981")},
+        {QStringLiteral("SDG"),
+         0.5,
+         1.85,
+         38.85,
+         {QStringLiteral("  2 × 12.5 = 25 SDG"), QStringLiteral("  1 × 12.5 = 12.5 SDG")},
+         {QStringLiteral("  2 × 12.5 = 26.25 SDG"), QStringLiteral("  1 × 12.5 = 12.6 SDG")},
+         QStringLiteral("0.5"),
+         QStringLiteral("1.85"),
+         QStringLiteral("38.85")},
+    };
+    for (const Case& c : cases) {
+        const int decimals = currencyDecimals(c.currency);
+        Invoice invoice;
+        invoice.invoiceNumber = QStringLiteral("INV-2026-00002");
+        invoice.invoiceType = QStringLiteral("sales");
+        invoice.invoiceDate = at(2026, 3, 1, 10);
+        invoice.currency = c.currency;
+        invoice.discountAmount = c.discount;
+        invoice.taxAmount = c.tax;
+        invoice.totalAmount = c.total;
+        // Both lines taxed at 5 %, their stored totals with the tax (and the discount) in them.
+        const InvoiceLine rice{
+            .description = QStringLiteral("أرز"), .quantity = 2, .unitPrice = 12.5, .taxPercent = 5, .lineTotal = 26.25};
+        const InvoiceLine oil{.description = QStringLiteral("زيت"),
+                              .quantity = 1,
+                              .unitPrice = 12.5,
+                              .discountAmount = c.discount,
+                              .taxPercent = 5,
+                              .lineTotal = roundTo((12.5 - c.discount) * 1.05, decimals)};
+
+        RecordingSharePlatform copied;
+        SharePlatform* previous = SharingService::setPlatform(&copied);
+        SharingService::shareInvoiceParts(invoice, {rice, oil}, std::nullopt);
+        SharingService::setPlatform(previous);
+        ASSERT_EQ(copied.shared.size(), 1u);
+        const QStringList message = copied.shared.front().first.split(u'\n');
+        const std::string what = c.currency.toStdString() + "\n" + message.join(u'\n').toStdString();
+
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(message.contains(line)) << line.toStdString() << "\n" << what;
+        for (const QString& line : c.linesGone)
+            EXPECT_FALSE(message.contains(line)) << line.toStdString() << "\n" << what;
+        const QString label = QStringLiteral(" ") + c.currency;
+        const QString discountLine = QStringLiteral("   الخصم: -") + c.discountShown + label;
+        const QString taxLine = QStringLiteral("   الضريبة: ") + c.taxShown + label;
+        const QString totalLine = QStringLiteral("   *المجموع: ") + c.totalShown + label + u'*';
+        for (const QString& line : {discountLine, taxLine, totalLine})
+            EXPECT_TRUE(message.contains(line)) << line.toStdString() << "\n" << what;
+
+        // What a customer adds up: every figure after "=" on a line, less the
+        // discount, with the tax.
+        qint64 lines = 0;
+        for (const QString& line : message)
+            if (line.contains(QStringLiteral(" = ")))
+                lines += units(line.section(QStringLiteral(" = "), 1).section(u' ', 0, 0), decimals);
+        EXPECT_EQ(lines - units(c.discountShown, decimals) + units(c.taxShown, decimals),
+                  units(c.totalShown, decimals))
+            << what;
     }
 }
 

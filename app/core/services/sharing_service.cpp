@@ -3,6 +3,7 @@
 #include "core/services/sharing_service.h"
 
 #include "core/platform/share_platform.h"
+#include "core/services/pdf_service/pdf_records.h"
 #include "core/widgets/share_options_sheet.h"
 #include "decimal_utils/display_number.h"
 #include "decimal_utils/money_units.h"
@@ -67,8 +68,13 @@ QString SharingService::_formatInvoiceMessage(const Invoice& invoice, const std:
         m << QStringLiteral("👤 ") + (sales ? QStringLiteral("العميل") : QStringLiteral("المورد")) +
                  QStringLiteral(": ") + contact->name;
     m.blank();
+    // The lines at quantity times price and the discounts and the tax once
+    // under them, as the printed invoice has them: a customer adding up the
+    // message comes to its total.
+    const std::vector<InvoiceItemData> items = invoiceItemsFromLines(lines, decimals);
+    const PrintedTotals printed = printedTotals(items, invoice.taxAmount, invoice.totalAmount, decimals);
     m << QStringLiteral("📦 *البنود:*") << kLightRule;
-    for (const InvoiceLine& line : lines)
+    for (const InvoiceItemData& line : items)
         m << QStringLiteral("• ") + line.description
           << QStringLiteral("  ") + formatDisplayNumber(line.quantity, 4) + QStringLiteral(" × ") +
                  formatDocumentAmount(line.unitPrice, decimals) + QStringLiteral(" = ") +
@@ -76,11 +82,11 @@ QString SharingService::_formatInvoiceMessage(const Invoice& invoice, const std:
     m << kLightRule;
     m.blank();
     m << QStringLiteral("💰 *الإجمالي:*");
-    if (invoice.discountAmount > 0)
-        m << QStringLiteral("   الخصم: -") + money(invoice.discountAmount);
-    if (invoice.taxAmount > 0)
-        m << QStringLiteral("   الضريبة: ") + money(invoice.taxAmount);
-    m << QStringLiteral("   *المجموع: ") + money(invoice.totalAmount) + u'*';
+    if (printed.discount > 0)
+        m << QStringLiteral("   الخصم: -") + money(printed.discount);
+    if (printed.tax > 0)
+        m << QStringLiteral("   الضريبة: ") + money(printed.tax);
+    m << QStringLiteral("   *المجموع: ") + money(printed.total) + u'*';
     if (invoice.paidAmount > 0) {
         m << QStringLiteral("   ✅ المدفوع: ") + money(invoice.paidAmount);
         const double remaining = invoice.totalAmount - invoice.paidAmount;
