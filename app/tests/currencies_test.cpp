@@ -43,6 +43,28 @@ TEST(CurrenciesTest, MoneyTexts) {
     EXPECT_EQ(formatMoneyWithSymbol(QStringLiteral("sdg"), 3), QStringLiteral("3.00 sdg"));
 }
 
+// A figure put into a field reads as a person types it: money at its
+// currency's decimals, finer digits kept, a difference's binary rest not;
+// counts and percents without a point when whole.
+TEST(CurrenciesTest, FiguresAsTyped) {
+    const struct {
+        const char* code;
+        double amount;
+        const char* text;
+    } money[] = {
+        {"KWD", 12.75, "12.750"},   {"SDG", 12.75, "12.75"},
+        {"KWD", 0, "0.000"},        {"SDG", 1000, "1000.00"},
+        {"SDG", 33.007, "33.007"},  {"KWD", 0.3 - 0.1, "0.200"},
+        {"SDG", 0.1 + 0.2, "0.30"}, {"KWD", 1250.75 - 0.125, "1250.625"},
+    };
+    for (const auto& c : money)
+        EXPECT_EQ(moneyAsTyped(QString::fromLatin1(c.code), c.amount), QString::fromLatin1(c.text))
+            << c.code << " " << c.text;
+    for (const auto& [value, text] :
+         {std::pair{1.0, "1"}, {5.0, "5"}, {2.5, "2.5"}, {0.0, "0"}, {12.125, "12.125"}})
+        EXPECT_EQ(numberAsTyped(value), QString::fromLatin1(text));
+}
+
 TEST(CurrenciesTest, DigitsStayEnglishUnderAnArabicLocale) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Sudan));

@@ -264,7 +264,8 @@ TEST_F(ProductFormTest, StoredUnitsAreShownAndSavedBackWithTheBarcodesNoRowShows
     const ProductUnitsState state = form->unitsState();
     EXPECT_EQ(state.rows,
               (std::vector<UnitRowTexts>{
-                  {QStringLiteral("carton"), QStringLiteral("12"), QStringLiteral("30"), QStringLiteral("A")},
+                  {QStringLiteral("carton"), QStringLiteral("12"), QStringLiteral("30.00"),
+                   QStringLiteral("A")},
                   {QStringLiteral("box"), QStringLiteral("6"), QString(), QString()}}));
     EXPECT_EQ(state.extraBarcodes, (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
     ASSERT_EQ(state.keptBarcodes.size(), 1u);

@@ -63,7 +63,21 @@ QString formatMoney(const QString& code, double amount) {
 QString moneyAsTyped(const QString& code, double amount) {
     const QString fixed = formatFixedNumber(amount, currencyFor(code).decimals);
     bool ok = false;
-    return fixed.toDouble(&ok) == amount && ok ? fixed : doubleToText(amount);
+    const double read = fixed.toDouble(&ok);
+    // What is left of a difference or a sum in binary (0.3 - 0.1 is
+    // 0.19999999999999998) is no digit anybody recorded.
+    const bool same = ok && std::abs(read - amount) <= 1e-9 * std::max(1.0, std::abs(amount));
+    return same ? fixed : doubleToText(amount);
+}
+
+QString numberAsTyped(double value) {
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return doubleToText(value);
+}
+
+QString exchangeRateFigure(double rate) {
+    return formatGroupedNumber(rate, 4, 2);
 }
 
 QString formatMoneyWithSymbol(const QString& code, double amount) {

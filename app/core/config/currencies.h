@@ -34,8 +34,17 @@ AppCurrency currencyFor(const QString& code);
 QString formatMoney(const QString& code, double amount);
 // An amount as a person types it into a field: the currency's decimals and
 // no grouping ("1250.750" in KWD, "1000.00" in SDG). An amount finer than
-// those decimals keeps its own digits, so a field left alone saves it as it was.
+// those decimals keeps its own digits, so a field left alone saves it as it
+// was; the binary rest of a difference (0.19999999999999998) is not such a digit.
 QString moneyAsTyped(const QString& code, double amount);
+// A count, a factor or a percent as a person types it: whole numbers without
+// decimals ("1", "5"), others as the shortest text that reads back the same
+// ("2.5"). Money is moneyAsTyped.
+QString numberAsTyped(double value);
+// An exchange rate with the decimals it was recorded with, up to the four it
+// is kept to (0.307, 3.6725), never fewer than two (600.00), thousands
+// grouped: a dinar's rate keeps its fils.
+QString exchangeRateFigure(double rate);
 // formatMoney, a blank and the symbol: "0.00 $".
 QString formatMoneyWithSymbol(const QString& code, double amount);
 // A currency symbol as the interface language shows it. English shows no

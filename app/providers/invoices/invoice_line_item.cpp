@@ -69,11 +69,11 @@ InvoiceLineInput InvoiceLineItem::toInput() const {
 }
 
 QString invoiceQuantityText(double quantity) {
-    return doubleToText(quantity);
+    return numberAsTyped(quantity);
 }
 
-QString invoiceDiscountText(double discount) {
-    return discount == 0.0 ? QString() : doubleToText(discount);
+QString invoiceDiscountText(double discount, const QString& currency) {
+    return discount == 0.0 ? QString() : moneyAsTyped(currency, discount);
 }
 
 QString formatInvoiceInput(double value, const QString& currency) {
@@ -81,9 +81,7 @@ QString formatInvoiceInput(double value, const QString& currency) {
 }
 
 QString formatUnitFactor(double factor) {
-    if (std::isfinite(factor) && factor == std::trunc(factor) && std::fabs(factor) < 1e15)
-        return QString::number(qint64(factor));
-    return doubleToText(factor);
+    return numberAsTyped(factor);
 }
 
 QString formatSaleUnitLabel(const ProductSaleUnitOption& option) {

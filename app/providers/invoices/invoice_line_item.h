@@ -54,10 +54,10 @@ struct InvoiceLineItem {
 
 // ---- the texts the line's fields start with --------------------------------
 
-// Shortest round-trip text, always with a decimal part: 1.0, 2.5.
+// As a person types it (numberAsTyped): 1, 2.5; the tax percent too.
 QString invoiceQuantityText(double quantity);
-// Empty for 0, else as the quantity.
-QString invoiceDiscountText(double discount);
+// Empty for 0, else money at the currency's decimals (moneyAsTyped): 0.375.
+QString invoiceDiscountText(double discount, const QString& currency);
 // The currency's decimals, no grouping: 0.00 (SDG), 0.000 (KWD).
 QString formatInvoiceInput(double value, const QString& currency);
 // 12 for a whole factor, else the shortest decimal text (2.5).

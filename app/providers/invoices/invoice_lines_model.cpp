@@ -67,7 +67,7 @@ QString InvoiceLinesModel::fieldText(const InvoiceLineItem& line, const QString&
     if (field == QStringLiteral("unitPrice"))
         return formatInvoiceInput(line.unitPrice, _context.currency());
     if (field == QStringLiteral("discountAmount"))
-        return invoiceDiscountText(line.discountAmount);
+        return invoiceDiscountText(line.discountAmount, _context.currency());
     if (field == QStringLiteral("taxPercent"))
         return invoiceQuantityText(line.taxPercent);
     return {};

@@ -191,8 +191,8 @@ TEST_F(JournalEntryForm, EachLineTakesOneSideAndTheChecksStopASave) {
     ASSERT_EQ(form()->lines().size(), 2u);
     EXPECT_EQ(form()->lines()[0].accountId, cash);
     EXPECT_DOUBLE_EQ(form()->lines()[0].credit, 24);
-    EXPECT_EQ(in<QLineEdit>(card(0), "creditField")->text(), QStringLiteral("24.0"));
-    EXPECT_EQ(in<QLineEdit>(card(1), "creditField")->text(), QStringLiteral("1.0"));
+    EXPECT_EQ(in<QLineEdit>(card(0), "creditField")->text(), QStringLiteral("24.00"));
+    EXPECT_EQ(in<QLineEdit>(card(1), "creditField")->text(), QStringLiteral("1.00"));
     EXPECT_EQ(in<QWidget>(card(0), "removeLineButton"), nullptr);
 
     // A picked day is taken at 00:00; the new form's date keeps the time of opening.
@@ -386,7 +386,7 @@ TEST_F(JournalEntryForm, ADraftOpenedForEditingIsSavedInPlaceWithItsNumber) {
     ASSERT_TRUE(
         waitUntil([&] { return form() && form()->lines().size() == 2 && form()->lines()[0].accountId; }));
     EXPECT_EQ(in<ScreenAppBar>(form(), "appBar")->titleLabel()->text(), QStringLiteral(u"تعديل القيد"));
-    EXPECT_EQ(in<QLineEdit>(card(0), "debitField")->text(), QStringLiteral("150.0"));
+    EXPECT_EQ(in<QLineEdit>(card(0), "debitField")->text(), QStringLiteral("150.00"));
     type(0, "debitField", QStringLiteral("175"));
     type(1, "creditField", QStringLiteral("175"));
     click(form(), "saveDraftButton");

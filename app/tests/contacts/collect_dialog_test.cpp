@@ -40,13 +40,7 @@ class CollectDialogTest : public ContactsFixture {
     }
 };
 
-TEST_F(CollectDialogTest, PrefillsAreWholeNumbersOrThreeDecimals) {
-    const struct {
-        double value;
-        const char* text;
-    } cases[] = {{1500, "1500"}, {12.5, "12.500"}, {0.1234, "0.123"}, {250.75, "250.750"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(CollectDialog::plainAmountText(c.value), QString::fromLatin1(c.text));
+TEST_F(CollectDialogTest, TheResultCountsTheDebtsAndTheInvoicesAmongThem) {
     const std::vector<AppliedPayment> three{{QStringLiteral("INV-1")}, {QStringLiteral("INV-2")}, {std::nullopt}};
     EXPECT_EQ(CollectDialog::resultText(true, three, QLocale(QLocale::Arabic)),
               QStringLiteral("تم التحصيل ✓ — 3 دين (منها 2 فاتورة)"));
@@ -66,7 +60,7 @@ TEST_F(CollectDialogTest, CollectsInTheCompanyCurrencyThenInDollarsOverInvoiceDe
     ASSERT_EQ(dialog->openTotals().size(), 2u);
     EXPECT_EQ(dialog->selectedCurrency(), QStringLiteral("SDG"));
     EXPECT_NE(dialog->dialog()->findChild<ChipGroup*>(QStringLiteral("currencySegments")), nullptr);
-    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("1500"));
+    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("1500.00"));
     EXPECT_EQ(dialog->rateField(), nullptr);
     // What is owed reads in the money form, its label to the right of the figure.
     EXPECT_TRUE(currencyDrawnRightOfFigure(dialog->dialog()->findChild<QLabel*>(QStringLiteral("owedLine")),
@@ -96,10 +90,10 @@ TEST_F(CollectDialogTest, CollectsInTheCompanyCurrencyThenInDollarsOverInvoiceDe
     ASSERT_TRUE(waitUntil([&] { return (shell = openDialog("collectDialog")) != nullptr; }));
     dialog = shell->findChild<CollectDialog*>();
     ASSERT_TRUE(waitUntil([&] { return dialog->isLoaded() && dialog->selectedCurrency().has_value(); }));
-    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("250"));
+    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("250.00"));
     dialog->selectCurrency(QStringLiteral("USD"));
     ASSERT_TRUE(waitUntil([&] { return dialog->rateField() != nullptr; }));
-    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("12.500"));
+    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("12.50"));
     EXPECT_EQ(dialog->rateField()->text(), QStringLiteral("600"));
     dialog->rateField()->setText(QString());
     dialog->confirm();
@@ -129,7 +123,8 @@ TEST_F(CollectDialogTest, ADollarOnlySupplierIsPaidInDollarsAtOnce) {
     EXPECT_FALSE(dialog->isReceivable());
     EXPECT_EQ(dialog->selectedCurrency(), QStringLiteral("USD"));
     EXPECT_EQ(dialog->dialog()->findChild<ChipGroup*>(QStringLiteral("currencySegments")), nullptr);
-    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("0.123"));
+    // All that is owed, its digits finer than the cent kept.
+    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("0.1234"));
     EXPECT_EQ(dialog->rateField()->text(), QStringLiteral("600"));
     for (const char* refused : {"", "0", "abc"}) {
         dialog->amountField()->setText(QString::fromLatin1(refused));

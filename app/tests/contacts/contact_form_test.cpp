@@ -144,7 +144,7 @@ TEST_F(ContactFormTest, AnEditStoresWhatWasEmptiedAsNoneAndLoadsNumbersAsStored)
                                      .paymentTermDays = 0});
     openForm(QStringLiteral("/contacts/") + amna.id + QStringLiteral("/edit"));
     ASSERT_TRUE(waitUntil([&] { return form()->field(QStringLiteral("name"))->text() == QStringLiteral("Amna"); }));
-    EXPECT_EQ(form()->field(QStringLiteral("creditLimit"))->text(), QStringLiteral("5000.0"));
+    EXPECT_EQ(form()->field(QStringLiteral("creditLimit"))->text(), QStringLiteral("5000.00"));
     EXPECT_EQ(form()->field(QStringLiteral("paymentTerms"))->text(), QString());
     EXPECT_EQ(form()->previousBalance(), nullptr); // never on an edit
     type("phone", QString());

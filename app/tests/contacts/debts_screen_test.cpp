@@ -188,7 +188,7 @@ TEST_F(DebtsScreenTest, AnInsurersClaimIsPaidThroughItsInvoice) {
     debts()->openPayment(*claim);
     auto* dialog = dialogState<RecordPaymentDialog>("recordPaymentDialog");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->amount()->text(), QStringLiteral("800"));
+    EXPECT_EQ(dialog->amount()->text(), QStringLiteral("800.00"));
     dialog->save();
     ASSERT_TRUE(waitUntil([&] { return openDialog("recordPaymentDialog") == nullptr; }));
     const auto paid = query([&](AppDatabase& db) { return db.invoices().selectOne(QStringLiteral("WHERE id = ?"), {sale.id}); });

@@ -218,8 +218,8 @@ TEST_F(EmployeesScreenTest, AnEditLoadsTheEmployeeAndKeepsItsCode) {
                             {.phone = QStringLiteral("0123"), .bankAccount = QStringLiteral("IBAN1")});
     auto* form = openForm(e.id);
     ASSERT_TRUE(waitUntil([&] { return find<QWidget>("employeeName")->isVisible(); }));
-    EXPECT_EQ(find<QLineEdit>("employeeBasicSalary")->text(), QStringLiteral("2500"));
-    EXPECT_EQ(find<QLineEdit>("employeeAllowances")->text(), QStringLiteral("2500.5"));
+    EXPECT_EQ(find<QLineEdit>("employeeBasicSalary")->text(), QStringLiteral("2500.00"));
+    EXPECT_EQ(find<QLineEdit>("employeeAllowances")->text(), QStringLiteral("2500.50"));
     EXPECT_EQ(find<QLineEdit>("employeePhone")->text(), QStringLiteral("0123"));
     EXPECT_TRUE(find<QWidget>("employeeBankAccount")->isVisible());
     EXPECT_EQ(form->hireDate(), at(2019, 6, 1));

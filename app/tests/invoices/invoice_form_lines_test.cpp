@@ -67,10 +67,14 @@ TEST(InvoiceLineItem, AmountsBlankTestAndFieldIdentity) {
 }
 
 TEST(InvoiceLineItem, FieldTextsAndReading) {
-    EXPECT_EQ(invoiceQuantityText(1), QStringLiteral("1.0"));
+    // As a person types them: a quantity or a percent without a point when
+    // whole, a discount at its currency's decimals.
+    EXPECT_EQ(invoiceQuantityText(1), QStringLiteral("1"));
     EXPECT_EQ(invoiceQuantityText(2.5), QStringLiteral("2.5"));
-    EXPECT_EQ(invoiceDiscountText(0), QString());
-    EXPECT_EQ(invoiceDiscountText(3), QStringLiteral("3.0"));
+    EXPECT_EQ(invoiceDiscountText(0, QStringLiteral("KWD")), QString());
+    EXPECT_EQ(invoiceDiscountText(3, QStringLiteral("KWD")), QStringLiteral("3.000"));
+    EXPECT_EQ(invoiceDiscountText(0.375, QStringLiteral("KWD")), QStringLiteral("0.375"));
+    EXPECT_EQ(invoiceDiscountText(3, QStringLiteral("SDG")), QStringLiteral("3.00"));
     EXPECT_EQ(formatInvoiceInput(0, QStringLiteral("SDG")), QStringLiteral("0.00"));
     EXPECT_EQ(formatInvoiceInput(0, QStringLiteral("KWD")), QStringLiteral("0.000"));
     EXPECT_EQ(formatInvoiceInput(1234.5, QStringLiteral("XYZ")), QStringLiteral("1234.50"));
@@ -135,7 +139,7 @@ TEST_F(InvoiceFormLinesTest, TypedTextsStayUntilTheProgramChangesTheLine) {
 
     putProduct(0, tabs);
     EXPECT_NE(m.at(0).fieldKey(QStringLiteral("quantity")), keyBefore);
-    EXPECT_EQ(m.fieldText(m.at(0), QStringLiteral("quantity")), QStringLiteral("1.0"));
+    EXPECT_EQ(m.fieldText(m.at(0), QStringLiteral("quantity")), QStringLiteral("1"));
     EXPECT_EQ(m.fieldText(m.at(0), QStringLiteral("unitPrice")), QStringLiteral("10.00"));
     EXPECT_FALSE(m.at(0).manualPrice);
 

@@ -120,12 +120,13 @@ TEST_F(TransferVerifierTest, PendingTransfersShowInTheirBandAndPrefillsKeepTheSt
                                           "250.5, 'SDG', 'ocr', 'pending', "
                                           "1741341600, 1741341600)"));
     }
-    // The band shows the amount as money; the field keeps what is stored.
+    // The band shows the amount as money; the field holds it as typed, at the
+    // currency's decimals, and keeps finer digits that were stored.
     const struct {
         double expected;
         QString field, band;
-    } prefills[] = {{1250, QStringLiteral("1250"), QStringLiteral("1,250.00")},
-                    {12500.5, QStringLiteral("12500.5"), QStringLiteral("12,500.50")},
+    } prefills[] = {{1250, QStringLiteral("1250.00"), QStringLiteral("1,250.00")},
+                    {12500.5, QStringLiteral("12500.50"), QStringLiteral("12,500.50")},
                     {33.007, QStringLiteral("33.007"), QStringLiteral("33.01")},
                     {33.0033, QStringLiteral("33.0033"), QStringLiteral("33.00")}};
     for (const auto& p : prefills) {
@@ -175,7 +176,7 @@ TEST_F(TransferVerifierTest, TheBankAppFlowStoresTheTransferOnlyWithItsPaymentAn
     TransferVerifierScreen* v = verifier();
     ASSERT_TRUE(v);
     EXPECT_TRUE(closed(d));
-    EXPECT_EQ(v->findChild<QLineEdit*>(QStringLiteral("amountField"))->text(), QStringLiteral("400"));
+    EXPECT_EQ(v->findChild<QLineEdit*>(QStringLiteral("amountField"))->text(), QStringLiteral("400.00"));
 
     // More than the patient's part: refused before anything is written.
     fill(v, QStringLiteral("555666777"), QStringLiteral("400.01"));

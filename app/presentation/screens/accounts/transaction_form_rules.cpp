@@ -1,9 +1,9 @@
 // The journal-entry form's rules.
 #include "presentation/screens/accounts/transaction_form_rules.h"
 
+#include "core/config/currencies.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
-#include "decimal_utils/double_text.h"
 
 #include <cmath>
 
@@ -17,8 +17,8 @@ double formAmount(const QString& text) {
     return tryParsePlainAmount(text).value_or(0.0);
 }
 
-QString formAmountText(double amount) {
-    return amount > 0 ? doubleToText(amount) : QString();
+QString formAmountText(double amount, const QString& currency) {
+    return amount > 0 ? moneyAsTyped(currency, amount) : QString();
 }
 
 double formTotalDebit(const std::vector<FormLine>& lines) {

@@ -24,8 +24,9 @@ struct FormLine {
 // "." as the point, Western digits, an optional sign and exponent; empty or
 // unreadable text (Arabic-Indic digits, "1,000") is 0.
 double formAmount(const QString& text);
-// 100 -> "100.0", 12.5 -> "12.5"; 0 and below -> "".
-QString formAmountText(double amount);
+// As a person types it, at the currency's decimals: 100 -> "100.000" in
+// dinars, "100.00" in pounds; 0 and below -> "".
+QString formAmountText(double amount, const QString& currency);
 
 double formTotalDebit(const std::vector<FormLine>& lines);
 double formTotalCredit(const std::vector<FormLine>& lines);

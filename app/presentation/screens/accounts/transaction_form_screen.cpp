@@ -210,7 +210,11 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context,
     column->addStretch(1);
 
     // The totals are the company's money; its currency may be read after the form shows.
-    _currency = std::make_unique<FollowedCompanyCurrency>(_context.container, [this] { refreshTotals(); });
+    _currency = std::make_unique<FollowedCompanyCurrency>(_context.container, [this] {
+        for (TransactionLineCard* card : _cards)
+            card->setCurrency(_currency->code());
+        refreshTotals();
+    });
     _subscriptions.push_back(_context.container.listen(
         accountsProvider,
         [this](const AsyncValue<std::vector<Account>>& accounts) {
@@ -273,7 +277,8 @@ void TransactionFormScreen::buildLines() {
     _cards.clear();
     const bool removable = _lines.size() > 2;
     for (size_t i = 0; i < _lines.size(); ++i) {
-        auto* card = new TransactionLineCard(int(i), _lines[i], removable, _context.locale);
+        auto* card =
+            new TransactionLineCard(int(i), _lines[i], removable, _currency->code(), _context.locale);
         card->setAccounts(_accounts);
         connect(card, &TransactionLineCard::accountChosen, this,
                 [this, i](const QString& id) { _lines[i].accountId = id; });

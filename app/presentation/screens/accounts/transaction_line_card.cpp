@@ -2,6 +2,7 @@
 // so the choice is filled anew each time with the line's account kept.
 #include "presentation/screens/accounts/transaction_line_card.h"
 
+#include "core/config/currencies.h"
 #include "core/utils/friendly_error.h"
 #include "presentation/screens/accounts/account_display.h"
 #include "presentation/screens/accounts/books_style.h"
@@ -24,10 +25,10 @@ namespace tamvoria {
 
 namespace {
 
-QLineEdit* amountField(const QString& hint, const QString& name, double amount, QWidget* parent) {
-    auto* field = new QLineEdit(formAmountText(amount), parent);
+QLineEdit* amountField(const QString& currency, const QString& name, double amount, QWidget* parent) {
+    auto* field = new QLineEdit(formAmountText(amount, currency), parent);
     field->setObjectName(name);
-    field->setPlaceholderText(hint);
+    field->setPlaceholderText(moneyAsTyped(currency, 0));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setValidator(amountCharacters(field));
     field->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
@@ -88,7 +89,7 @@ QString accountItemText(const Account& account, const QLocale& locale) {
 } // namespace
 
 TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool removable,
-                                         const QLocale& locale, QWidget* parent)
+                                         const QString& currency, const QLocale& locale, QWidget* parent)
     : QFrame(parent), _locale(locale), _accountId(line.accountId.value_or(QString())) {
     setObjectName(QStringLiteral("lineCard_%1").arg(index));
     setProperty("card", true);
@@ -124,8 +125,8 @@ TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool r
 
     auto* amounts = new QHBoxLayout();
     amounts->setSpacing(12);
-    _debit = amountField(QStringLiteral("0.00"), QStringLiteral("debitField"), line.debit, this);
-    _credit = amountField(QStringLiteral("0.00"), QStringLiteral("creditField"), line.credit, this);
+    _debit = amountField(currency, QStringLiteral("debitField"), line.debit, this);
+    _credit = amountField(currency, QStringLiteral("creditField"), line.credit, this);
     amounts->addWidget(captionedField(lookedUp(locale, QStringLiteral(u"مدين")), _debit, this), 1);
     amounts->addWidget(captionedField(lookedUp(locale, QStringLiteral(u"دائن")), _credit, this), 1);
     column->addLayout(amounts);
@@ -142,6 +143,11 @@ TransactionLineCard::TransactionLineCard(int index, const FormLine& line, bool r
     column->addWidget(
         captionedField(lookedUp(locale, QStringLiteral(u"البيان (اختياري)")), description, this));
     lockSides(line);
+}
+
+void TransactionLineCard::setCurrency(const QString& currency) {
+    for (QLineEdit* field : {_debit, _credit})
+        field->setPlaceholderText(moneyAsTyped(currency, 0));
 }
 
 void TransactionLineCard::setAccounts(const AsyncValue<std::vector<Account>>& accounts) {

@@ -23,10 +23,13 @@ namespace tamvoria {
 class TransactionLineCard final : public QFrame {
     Q_OBJECT
   public:
-    TransactionLineCard(int index, const FormLine& line, bool removable, const QLocale& locale,
-                        QWidget* parent = nullptr);
+    // `currency` is the company's: the amounts are written at its decimals.
+    TransactionLineCard(int index, const FormLine& line, bool removable, const QString& currency,
+                        const QLocale& locale, QWidget* parent = nullptr);
 
     void setAccounts(const AsyncValue<std::vector<Account>>& accounts);
+    // The company's currency read after the card was made: the hints follow it.
+    void setCurrency(const QString& currency);
     // "اختر الحساب" under the choice, or nothing.
     void showAccountMissing(bool missing);
     // Debit usable only while credit is 0, and the other way round.

@@ -219,7 +219,7 @@ void ContactFormScreen::refreshForType() {
     credit->setLabel(desktop ? AppText::of(l, QStringLiteral("حد الائتمان"))
                              : AppText::of(l, QStringLiteral("حد الائتمان")) + QStringLiteral(" (") + symbol +
                                    u')');
-    credit->setHint(desktop ? QStringLiteral("0.00") : QString());
+    credit->setHint(desktop ? moneyAsTyped(_currency->code(), 0) : QString());
     credit->setSuffix(desktop ? symbol : QString());
     LabelledField* coverage = field(QStringLiteral("coverage"));
     coverage->setHint(desktop ? QStringLiteral("80") : AppText::of(l, QStringLiteral("مثال: 80")));
@@ -415,10 +415,14 @@ QFuture<void> ContactFormScreen::load() {
     AppDatabase& db = c.read(databaseProvider);
     const std::shared_ptr<ContactRepository> contacts = holdValue(c, contactRepositoryProvider);
     const std::optional<QString> tenant = c.read(currentTenantIdProvider);
-    QFuture<std::optional<Contact>> read = db.run([contacts, id = *_contactId] { return contacts->getContact(id); });
+    // The company's currency with it: the credit limit is written at its decimals.
+    QFuture<std::pair<std::optional<Contact>, QString>> read = db.run([&db, contacts, id = *_contactId] {
+        return std::pair(contacts->getContact(id), readCompanyCurrency(db));
+    });
     std::optional<Contact> found;
+    QString currency;
     try {
-        found = co_await read;
+        std::tie(found, currency) = co_await read;
     } catch (...) {
         co_return;
     }
@@ -426,7 +430,7 @@ QFuture<void> ContactFormScreen::load() {
     if (!found || !tenant || found->tenantId != *tenant)
         co_return;
     _loaded = found;
-    const ContactFormInput in = contactFormInputFrom(*found);
+    const ContactFormInput in = contactFormInputFrom(*found, currency);
     const std::pair<const char*, QString> texts[] = {
         {"name", in.name},         {"nameAr", in.nameAr},         {"code", in.code},
         {"phone", in.phone},       {"mobile", in.mobile},         {"email", in.email},

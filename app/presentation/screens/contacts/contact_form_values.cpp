@@ -1,6 +1,7 @@
 // Reading and checking the contact form.
 #include "presentation/screens/contacts/contact_form_values.h"
 
+#include "core/config/currencies.h"
 #include "core/localization/app_text.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
@@ -56,14 +57,6 @@ template <class Out> void fillTypedValues(Out& c, const ContactFormInput& in) {
 
 QString defaultOpeningDebtType(const QString& contactType) {
     return contactType == u"vendor" ? QStringLiteral("payable") : QStringLiteral("receivable");
-}
-
-QString defaultDecimalText(double value) {
-    // The shortest text that reads back as the value, with ".0" for a whole number.
-    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(u'.'))
-        text += QStringLiteral(".0");
-    return text;
 }
 
 ContactFormErrors checkContactForm(const ContactFormInput& in, const PreviousBalanceInput* balance,
@@ -136,7 +129,7 @@ std::optional<OpeningDebtRequest> openingDebtFrom(const ContactFormInput& in, co
         .dueDate = balance.dueDate};
 }
 
-ContactFormInput contactFormInputFrom(const Contact& c) {
+ContactFormInput contactFormInputFrom(const Contact& c, const QString& currency) {
     ContactFormInput in;
     in.name = c.name;
     in.nameAr = c.nameAr.value_or(QString());
@@ -149,10 +142,10 @@ ContactFormInput contactFormInputFrom(const Contact& c) {
     in.country = c.country.value_or(QString());
     in.taxNumber = c.taxNumber.value_or(QString());
     in.notes = c.notes.value_or(QString());
-    in.creditLimit = c.creditLimit > 0 ? defaultDecimalText(c.creditLimit) : QString();
+    in.creditLimit = c.creditLimit > 0 ? moneyAsTyped(currency, c.creditLimit) : QString();
     in.paymentTerms = c.paymentTermDays >= 1 ? QString::number(c.paymentTermDays) : QString();
     in.coverage = c.defaultCoveragePercent && *c.defaultCoveragePercent > 0
-                      ? defaultDecimalText(*c.defaultCoveragePercent)
+                      ? numberAsTyped(*c.defaultCoveragePercent)
                       : QString();
     in.contactType = c.contactType;
     in.priceLevel = c.priceLevel;

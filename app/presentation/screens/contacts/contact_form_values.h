@@ -53,11 +53,10 @@ ContactChanges contactChangesFrom(const ContactFormInput& in, const Contact& loa
 std::optional<OpeningDebtRequest> openingDebtFrom(const ContactFormInput& in, const PreviousBalanceInput& balance,
                                                   const QString& fallbackDescription);
 
-// The form's texts of a stored contact: a credit limit or coverage above 0 as
-// the number's default text (5000 -> "5000.0"), a term of at least 1 day as the
-// whole number, else empty.
-ContactFormInput contactFormInputFrom(const Contact& contact);
-// 5000 -> "5000.0", 12.5 -> "12.5".
-QString defaultDecimalText(double value);
+// The form's texts of a stored contact, each as a person types it: a credit
+// limit above 0 as money at `currency`'s decimals (the company's: "5000.000"
+// in dinars), a coverage above 0 as the number ("80", "12.5"), a term of at
+// least 1 day as the whole number, else empty.
+ContactFormInput contactFormInputFrom(const Contact& contact, const QString& currency);
 
 } // namespace tamvoria

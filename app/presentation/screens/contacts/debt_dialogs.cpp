@@ -381,7 +381,7 @@ QFuture<void> QuickContactDialog::runSave() {
 // ---- payment ------------------------------------------------------------------
 
 QString RecordPaymentDialog::prefillText(const Debt& debt) {
-    return formatDisplayNumber(debt.remainingAmount, currencyFor(debt.currency).decimals);
+    return moneyAsTyped(debt.currency, debt.remainingAmount);
 }
 
 RecordPaymentDialog::RecordPaymentDialog(const ScreenContext& context, QWidget* over, DebtListRow row)

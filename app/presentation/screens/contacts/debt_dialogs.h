@@ -118,7 +118,7 @@ class RecordPaymentDialog final : public DebtDialogBase {
     LabelledField* notes() const { return _notes; }
     QComboBox* methodChoice() const { return _method; }
 
-    // The remaining amount as the field starts: the currency's decimals, trailing zeros dropped.
+    // The remaining amount as the field starts: as a person types it, at the currency's decimals.
     static QString prefillText(const Debt& debt);
 
   private:

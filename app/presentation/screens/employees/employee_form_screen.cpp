@@ -4,6 +4,7 @@
 #include "core/widgets/key_hint.h"
 #include "presentation/widgets/common/screen_layouts.h"
 
+#include "core/config/currencies.h"
 #include "core/theme/app_theme.h"
 #include "core/ui_thread_future.h"
 #include "core/utils/future_coro.h"
@@ -17,6 +18,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/people_providers.h"
 #include "providers/providers.h"
+#include "providers/startup_providers.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -67,12 +69,6 @@ EmployeeFormScreen::~EmployeeFormScreen() = default;
 
 QString EmployeeFormScreen::text(const QString& arabic) const {
     return employeesText(_locale, arabic);
-}
-
-QString EmployeeFormScreen::fieldNumber(double value) {
-    if (std::trunc(value) == value && std::abs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 void EmployeeFormScreen::buildForm() {
@@ -171,8 +167,10 @@ void EmployeeFormScreen::fill(const Employee& e) {
     _jobTitle->setText(e.jobTitle.value_or(QString()));
     _department->setText(e.department.value_or(QString()));
     _phone->setText(e.phone.value_or(QString()));
-    _basicSalary->setText(fieldNumber(e.basicSalary));
-    _allowances->setText(fieldNumber(e.allowances));
+    // The pay is the company's money, at its currency's decimals.
+    const QString currency = knownCompanyCurrency(_container).value_or(QString());
+    _basicSalary->setText(moneyAsTyped(currency, e.basicSalary));
+    _allowances->setText(moneyAsTyped(currency, e.allowances));
     _bankAccount->setText(e.bankAccount.value_or(QString()));
     _notes->setText(e.notes.value_or(QString()));
     _hireDate = e.hireDate;

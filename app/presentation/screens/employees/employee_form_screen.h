@@ -35,9 +35,6 @@ class EmployeeFormScreen final : public QWidget {
     bool isSaving() const { return _saving; }
     QDateTime hireDate() const { return _hireDate; }
 
-    // 2500.0 -> "2500", 2500.5 -> "2500.5".
-    static QString fieldNumber(double value);
-
   protected:
     void changeEvent(QEvent* event) override;
 

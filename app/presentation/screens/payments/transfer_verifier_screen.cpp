@@ -204,9 +204,10 @@ QWidget* TransferVerifierScreen::buildManualTab() {
                               AppText::of(_context.locale, QStringLiteral("أدخل رقم العملية (9-15 رقم)")),
                               AppIcon::receipt, QStringLiteral("referenceField"), page);
     _reference->setInputMethodHints(Qt::ImhDigitsOnly);
+    // Banknotes, not a dollar: the amount is in the currency named after it.
     _amount = labelledLine(column, AppText::of(_context.locale, QStringLiteral("المبلغ *")),
-                           AppText::of(_context.locale, QStringLiteral("المبلغ المحول")),
-                           AppIcon::attachMoney, QStringLiteral("amountField"), page);
+                           AppText::of(_context.locale, QStringLiteral("المبلغ المحول")), AppIcon::payments,
+                           QStringLiteral("amountField"), page);
     _amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     {
         // The currency after the amount, inside the field's row.
@@ -220,7 +221,7 @@ QWidget* TransferVerifierScreen::buildManualTab() {
         column->insertLayout(at, amountRow);
     }
     if (_request.expectedAmount)
-        _amount->setText(formatDisplayNumber(*_request.expectedAmount, 6));
+        _amount->setText(moneyAsTyped(currency(), *_request.expectedAmount));
     column->addWidget(styledLabel(AppText::of(_context.locale, QStringLiteral("ملاحظات (اختياري)")),
                                   TextStyle::labelLarge, page));
     _notes = new QPlainTextEdit(page);

@@ -303,7 +303,7 @@ void ProductFormScreen::load() {
         if (!stored.product)
             return;
         _loadedValues = productFormValuesFrom(*stored.product, stored.item);
-        _units->setUnitsState(productUnitsStateFrom(stored.units, stored.barcodes));
+        _units->setUnitsState(productUnitsStateFrom(stored.units, stored.barcodes, stored.product->currency));
         showValues(_loadedValues);
         _loaded = true;
         emit loaded();

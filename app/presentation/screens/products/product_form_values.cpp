@@ -5,7 +5,6 @@
 #include "core/config/currencies.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
-#include "decimal_utils/double_text.h"
 
 #include <QRegularExpression>
 
@@ -55,12 +54,6 @@ void putWhenChanged(ClearableField<T>& field, const std::optional<T>& now, const
 
 } // namespace product_form_values_detail
 
-QString productWholeNumberText(double value) {
-    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
-    return doubleToText(value);
-}
-
 std::optional<double> parsePlainDecimal(const QString& text) {
     static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
     const QString trimmed = text.trimmed();
@@ -90,18 +83,18 @@ ProductFormValues productFormValuesFrom(const Product& p, const std::optional<In
     v.minSalePrice = p.minSalePrice ? money(*p.minSalePrice) : QString();
     v.cost = money(p.costPrice);
     v.baseUnit = p.unit;
-    v.taxRate = productWholeNumberText(p.taxRate);
+    v.taxRate = numberAsTyped(p.taxRate);
     v.currency = p.currency;
     v.dispensingUnit = p.dispensingUnit && !p.dispensingUnit->isEmpty() ? p.dispensingUnit : std::nullopt;
-    v.dispensingFactor = nonZeroText(p.dispensingUnitFactor, productWholeNumberText);
+    v.dispensingFactor = nonZeroText(p.dispensingUnitFactor, numberAsTyped);
     v.dispensingPrice = nonZeroText(p.dispensingUnitPrice, money);
     v.packUnit = p.packUnit && !p.packUnit->isEmpty() ? p.packUnit : std::nullopt;
-    v.packFactor = nonZeroText(p.packUnitFactor, productWholeNumberText);
+    v.packFactor = nonZeroText(p.packUnitFactor, numberAsTyped);
     v.packPrice = nonZeroText(p.packUnitPrice, money);
     v.trackInventory = p.trackInventory;
-    v.stockQuantity = productWholeNumberText(p.stockQuantity);
+    v.stockQuantity = numberAsTyped(p.stockQuantity);
     v.stockAtLoad = p.stockQuantity;
-    v.reorderLevel = p.reorderLevel ? productWholeNumberText(*p.reorderLevel) : QString();
+    v.reorderLevel = p.reorderLevel ? numberAsTyped(*p.reorderLevel) : QString();
     v.mainBarcode = textOf(p.barcode);
     v.warehouseId = item ? item->warehouseId : std::nullopt;
     v.revenueAccountId = p.revenueAccountId;

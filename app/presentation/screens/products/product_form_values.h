@@ -12,10 +12,6 @@
 
 namespace tamvoria {
 
-// A count or a rate as a person types it: whole numbers without decimals
-// (twelve as "12"), others as the shortest text that reads back the same.
-// The form's prices are money at their currency's decimals (moneyAsTyped).
-QString productWholeNumberText(double value);
 // Plain decimal text only: an optional sign, digits and one decimal point,
 // blanks around ignored; Arabic-Indic digits and separators do not read.
 std::optional<double> parsePlainDecimal(const QString& text);

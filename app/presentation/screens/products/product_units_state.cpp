@@ -2,6 +2,7 @@
 #include "presentation/screens/products/product_units_state.h"
 
 #include "core/business/unit_codes.h"
+#include "core/config/currencies.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 #include "presentation/screens/products/product_form_values.h"
@@ -11,13 +12,14 @@
 namespace tamvoria {
 
 ProductUnitsState productUnitsStateFrom(const std::vector<ProductUnit>& units,
-                                        const std::vector<ProductBarcode>& barcodes) {
+                                        const std::vector<ProductBarcode>& barcodes,
+                                        const QString& currency) {
     ProductUnitsState state;
     std::vector<bool> placed(barcodes.size(), false);
     for (const ProductUnit& unit : units) {
         UnitRowTexts row{.name = unit.unitName,
-                         .factor = productWholeNumberText(unit.factor),
-                         .price = unit.salePrice ? productWholeNumberText(*unit.salePrice) : QString()};
+                         .factor = numberAsTyped(unit.factor),
+                         .price = unit.salePrice ? moneyAsTyped(currency, *unit.salePrice) : QString()};
         for (size_t i = 0; i < barcodes.size(); ++i) {
             if (!placed[i] && barcodes[i].unitName == unit.unitName) {
                 row.barcode = barcodes[i].barcode;
@@ -104,7 +106,7 @@ std::optional<QString> unitRowPriceHint(const QString& salePrice, const QString&
     const auto f = parsePlainDecimal(factor);
     if (!f || *f <= 0)
         return std::nullopt;
-    return productWholeNumberText(parsePlainDecimal(salePrice).value_or(0.0) * *f);
+    return numberAsTyped(parsePlainDecimal(salePrice).value_or(0.0) * *f);
 }
 
 } // namespace tamvoria

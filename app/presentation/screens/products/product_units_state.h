@@ -32,9 +32,10 @@ struct ProductUnitsState {
 };
 
 // Rows in unit order, each with its unit's first barcode; barcodes without a
-// unit become extra base barcodes; the rest are kept unseen.
+// unit become extra base barcodes; the rest are kept unseen. A unit's price is
+// money in `currency`, the product's.
 ProductUnitsState productUnitsStateFrom(const std::vector<ProductUnit>& units,
-                                        const std::vector<ProductBarcode>& barcodes);
+                                        const std::vector<ProductBarcode>& barcodes, const QString& currency);
 
 // A refusal of the form: the phrase the text lookup translates, and what is
 // appended to it as it is (a separator and a name or barcode).

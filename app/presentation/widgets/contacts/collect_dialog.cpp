@@ -53,12 +53,6 @@ std::optional<double> readTypedAmount(const QString& text) {
 
 } // namespace
 
-QString CollectDialog::plainAmountText(double value) {
-    if (value == std::floor(value))
-        return QString::number(qint64(value));
-    return formatFixedNumber(value, 3);
-}
-
 QString CollectDialog::resultText(bool receivable, const std::vector<AppliedPayment>& applied, const QLocale& l) {
     int invoices = 0;
     for (const AppliedPayment& p : applied)
@@ -271,7 +265,8 @@ QFuture<void> CollectDialog::selectCurrency(QString currency) {
             return CurrencyRates(db).rateFor(tenantId, currency, now);
         });
         try {
-            rateText = plainAmountText(co_await rate);
+            // With the digits it is kept to, as typed.
+            rateText = formatDisplayNumber(co_await rate, 4);
         } catch (...) {
             rateText.clear(); // no stored rate: the user types it
         }
@@ -281,7 +276,7 @@ QFuture<void> CollectDialog::selectCurrency(QString currency) {
     rebuildContent();
     const double due = owed();
     if (_amount)
-        _amount->setText(due > 0 ? plainAmountText(due) : QString());
+        _amount->setText(due > 0 ? moneyAsTyped(currency, due) : QString());
     if (_rate)
         _rate->setText(rateText);
 }

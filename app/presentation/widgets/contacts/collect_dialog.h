@@ -55,8 +55,6 @@ class CollectDialog final : public QObject {
     // As the confirm button and Enter do.
     void confirm();
 
-    // 1500 -> "1500", 12.5 -> "12.500", 0.1234 -> "0.123".
-    static QString plainAmountText(double value);
     // "تم التحصيل ✓ — 3 دين (منها 2 فاتورة)".
     static QString resultText(bool receivable, const std::vector<AppliedPayment>& applied, const QLocale& locale);
 
