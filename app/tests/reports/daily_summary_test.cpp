@@ -274,6 +274,16 @@ TEST_F(DailySummaryTest, StockLinesAndWhatWasTakenOut) {
 
 TEST_F(DailySummaryTest, TheScreenShowsEachSectionOfTheDay) {
     seedDay();
+    {
+        // A dinar's rate, recorded to the fils.
+        AllowDatabaseOnUiThread seeding;
+        c().read(currencyRepositoryProvider)
+            .recordRate({.effectiveDate = QDateTime(kDay, QTime(15, 30)),
+                         .fromCurrency = QStringLiteral("USD"),
+                         .tenantId = QStringLiteral("t1"),
+                         .toCurrency = QStringLiteral("KWD"),
+                         .rate = 0.307});
+    }
     openAt(QStringLiteral("/daily-summary"));
     ASSERT_TRUE(shown());
     summary()->setSelectedDay(kDay.addDays(-1));
@@ -292,8 +302,12 @@ TEST_F(DailySummaryTest, TheScreenShowsEachSectionOfTheDay) {
     EXPECT_EQ(text("tileTitle", stock[1]), QStringLiteral(u"شاي: ") + ltrIsolated(QStringLiteral("-2.5")));
     EXPECT_TRUE(text("tileSubtitle", stock[1]).endsWith(QStringLiteral(u" - كيس ممزق")));
     EXPECT_EQ(text("debtAmount", named("withdrawnRow")), ltrIsolated(QStringLiteral(u"10.00 ج.س")));
-    EXPECT_EQ(text("tileTitle", named("rateTile")), QStringLiteral(u"USD → SDG"));
-    EXPECT_EQ(text("tileTrailing", named("rateTile")), QStringLiteral("600.5"));
+    // Each rate with the digits it was recorded with, as the rates screen shows it.
+    QMap<QString, QString> rates;
+    for (QWidget* tile : named("ratesCard")->findChildren<QWidget*>(QStringLiteral("rateTile")))
+        rates.insert(text("tileTitle", tile), text("tileTrailing", tile));
+    EXPECT_EQ(rates, (QMap<QString, QString>{{QStringLiteral(u"USD → SDG"), QStringLiteral("600.50")},
+                                             {QStringLiteral(u"USD → KWD"), QStringLiteral("0.307")}}));
     EXPECT_EQ(text("debtAmount", named("collectedRow")), ltrIsolated(QStringLiteral(u"200.00 ج.س")));
     EXPECT_EQ(text("debtAmount", named("paidRow")), ltrIsolated(QStringLiteral(u"175.00 ج.س")));
     EXPECT_EQ(text("debtAmount", named("cashNetRow")),

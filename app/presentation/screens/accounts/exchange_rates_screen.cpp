@@ -44,12 +44,6 @@ const std::pair<const char*, const char*> kQuickPairs[] = {{"USD", "SDG"}, {"SAR
                                                            {"EUR", "SDG"}, {"EGP", "SDG"}, {"KWD", "SDG"},
                                                            {"USD", "SAR"}};
 
-// A rate with the decimals it was recorded with, up to the four it is kept to
-// (0.307, 3.6725), never fewer than two (600.00): a dinar's rate keeps its fils.
-QString rateFigure(double rate) {
-    return formatGroupedNumber(rate, 4, 2);
-}
-
 // Codes and amounts read left to right inside Arabic text too.
 QString arrowPair(const QString& from, const QString& to) {
     return ltrIsolated(from + QStringLiteral(" → ") + to);
@@ -343,7 +337,7 @@ void ExchangeRatesScreen::refreshCurrent() {
     const double value = *rate.value();
     _currentColumn->addWidget(
         withWeightBold(styledLabel(ltrIsolated(QStringLiteral("1 ") + _from + QStringLiteral("  →  ") +
-                                               rateFigure(value) + u' ' + _to),
+                                               exchangeRateFigure(value) + u' ' + _to),
                                    TextStyle::headlineSmall, _currentArea, readableColor(books_colors::blue),
                                    QStringLiteral("currentRateText"))));
     if (!_converter)
@@ -360,7 +354,7 @@ void ExchangeRatesScreen::refreshQuickCard(int index) {
         QString::fromLatin1(kQuickPairs[index].first), QString::fromLatin1(kQuickPairs[index].second)));
     QLabel* value = _quickValues[size_t(index)];
     if (rate.hasValue() && !rate.hasError())
-        value->setText(rate.value() ? rateFigure(*rate.value()) : QStringLiteral("--"));
+        value->setText(rate.value() ? exchangeRateFigure(*rate.value()) : QStringLiteral("--"));
     else
         value->setText(rate.hasError() ? QStringLiteral("--") : QStringLiteral("..."));
 }
@@ -427,8 +421,9 @@ void ExchangeRatesScreen::readToday() {
                     styledLabel(QLocale::c().toString(rate.createdAt.toLocalTime(), QStringLiteral("HH:mm")),
                                 TextStyle::bodySmall, row, mutedTextColor(row)));
                 rowLine->addLayout(texts, 1);
-                rowLine->addWidget(withWeightBold(styledLabel(rateFigure(rate.rate), TextStyle::bodyLarge, row,
-                                                              QColor(), QStringLiteral("todayRateValue"))));
+                rowLine->addWidget(
+                    withWeightBold(styledLabel(exchangeRateFigure(rate.rate), TextStyle::bodyLarge, row, QColor(),
+                                               QStringLiteral("todayRateValue"))));
                 connect(row, &TappableFrame::tapped, this, [this, rate] { showRateDetails(rate, window()); });
                 column->addWidget(row);
             }

@@ -176,7 +176,7 @@ QWidget* stockCard(const DailySummaryData& data, QWidget* parent, const QLocale&
 QWidget* rateTile(const ExchangeRateSummary& rate, QWidget* parent) {
     return tile(iconLabel(AppIcon::currencyExchange, 24, primaryColor(parent), nullptr),
                 rate.fromCurrency + QStringLiteral(" → ") + rate.toCurrency, QString(),
-                reportLabel(formatDisplayNumber(rate.rate), 15, QFont::Bold, QColor(), {}, nullptr),
+                reportLabel(exchangeRateFigure(rate.rate), 15, QFont::Bold, QColor(), {}, nullptr),
                 QStringLiteral("rateTile"), parent);
 }
 
