@@ -37,7 +37,7 @@ TEST(ContactStatementPdfTest, HeaderCardsAndEmptyStatement) {
     const PdfPage page = layoutContactStatementPdf(in, QDate(2025, 3, 5)).pages.at(0);
     EXPECT_TRUE(findText(page, QStringLiteral("كشف حساب جهة اتصال")));
     EXPECT_TRUE(findText(page, QStringLiteral("الاسم: أحمد محمد")));
-    EXPECT_TRUE(findText(page, QStringLiteral("تاريخ الطباعة: ") + pdfDate(QDate(2025, 3, 5))));
+    EXPECT_TRUE(findText(page, pdfLabelled(QStringLiteral("تاريخ الطباعة: "), pdfDate(QDate(2025, 3, 5)))));
     for (const PdfTextItem& t : textsOf(page))
         EXPECT_FALSE(t.text.startsWith(QStringLiteral("الهاتف"))) << "a blank phone gives no line";
     // The contact screen's words: the customer's debt "عليه", what the shop owes "له".

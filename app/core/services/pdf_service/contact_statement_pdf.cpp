@@ -28,10 +28,10 @@ BlockPtr headerBox(const ContactStatementPdfInput& in, const QDate& today) {
     lines.push_back({gap(8)});
     lines.push_back({text(QStringLiteral("كشف حساب جهة اتصال"), {18, true}, Align::Center)});
     lines.push_back({gap(6)});
-    lines.push_back({text(QStringLiteral("الاسم: ") + in.contactName, plain, Align::Center)});
+    lines.push_back({text(pdfLabelled(QStringLiteral("الاسم: "), in.contactName), plain, Align::Center)});
     if (in.contactPhone && !in.contactPhone->trimmed().isEmpty())
-        lines.push_back({text(QStringLiteral("الهاتف: ") + *in.contactPhone, plain, Align::Center)});
-    lines.push_back({text(QStringLiteral("تاريخ الطباعة: ") + pdfDate(today), {10}, Align::Center)});
+        lines.push_back({text(pdfLabelled(QStringLiteral("الهاتف: "), *in.contactPhone), plain, Align::Center)});
+    lines.push_back({text(pdfLabelled(QStringLiteral("تاريخ الطباعة: "), pdfDate(today)), {10}, Align::Center)});
     return box(column(std::move(lines)),
                {.fill = kHeaderFill, .radius = 8, .padding = QMarginsF(16, 16, 16, 16)});
 }
