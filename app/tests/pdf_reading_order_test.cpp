@@ -143,5 +143,38 @@ TEST(PdfReadingOrderTest, LeftToRightRunsKeepTheirOrderInArabicLines) {
                   {payslip.period}, "payslip");
 }
 
+// The date cells of a laid-out paper: each on one line at its cell's width.
+void expectDatesOnOneLine(const PdfDisplayList& layout, const QString& date, const std::string& paper) {
+    int found = 0;
+    for (const PdfPage& page : layout.pages)
+        for (const PdfTextItem& t : textsOf(page))
+            if (t.text == date) {
+                ++found;
+                const PdfTextMetrics oneLine = measurePdfText(t.text, t.style, 1.0e6);
+                EXPECT_DOUBLE_EQ(measurePdfText(t.text, t.style, t.rect.width()).height, oneLine.height)
+                    << paper << ": the date breaks in a cell " << t.rect.width() << " wide";
+            }
+    EXPECT_GT(found, 0) << paper;
+}
+
+TEST(PdfReadingOrderTest, ADateFitsItsColumnOnOneLine) {
+    FixedClock clock(at(2027, 1, 2, 9));
+    const QString date = pdfDate(QDate(2026, 12, 18));
+    for (const Shop& shop : kShops) {
+        const std::string where = shop.currency.toStdString();
+        const ContactStatementPdfInput statement = statementOf(shop, 6);
+        expectDatesOnOneLine(layoutContactStatementPdf(statement, clock.now().date()), date,
+                             where + " contact statement");
+        const PdfReadBack pdf(PdfService::generateContactStatementPdf(statement, clock));
+        EXPECT_EQ(pdf.pageCount(), 1) << where << ": six rows on one page";
+        // The statement's newest date, whole on a line of its own as read back.
+        EXPECT_TRUE(pdf.lines().contains(comparableText(date))) << where << "\n" << pdf.text().toStdString();
+        keepFirstPage(pdf, where + " contact statement");
+
+        expectDatesOnOneLine(layoutDebtsReportPdf(debtsOf(shop, 3), clock.now().date()), date,
+                             where + " debts report");
+    }
+}
+
 } // namespace pdf_reading_order_tests
 } // namespace tamvoria::test

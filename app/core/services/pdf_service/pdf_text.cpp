@@ -8,12 +8,16 @@
 #include "core/utils/bidi_text.h"
 
 #include <QImage>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace tamvoria {
 
 namespace pdf_text_detail {
+
+// Wider than any page: a text laid out at it keeps each paragraph on one line.
+constexpr double kUnlimitedWidth = 1.0e6;
 
 // A device of 72 dots per inch for measuring off any painter; one per thread,
 // as paint devices are not shared between threads.
@@ -92,6 +96,15 @@ PdfTextMetrics measurePdfText(const QString& text, const PdfTextStyle& style, do
         metrics.naturalWidth = std::max(metrics.naturalWidth, line.naturalTextWidth());
     }
     return metrics;
+}
+
+double longestPdfWordWidth(const QString& text, const PdfTextStyle& style) {
+    using pdf_text_detail::kUnlimitedWidth;
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    double widest = 0.0;
+    for (const QString& word : text.split(spaces, Qt::SkipEmptyParts))
+        widest = std::max(widest, measurePdfText(word, style, kUnlimitedWidth).naturalWidth);
+    return widest;
 }
 
 } // namespace tamvoria
