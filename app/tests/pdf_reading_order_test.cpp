@@ -176,5 +176,33 @@ TEST(PdfReadingOrderTest, ADateFitsItsColumnOnOneLine) {
     }
 }
 
+TEST(PdfReadingOrderTest, EveryPageOfAPaperThatRunsOnCarriesTheFooter) {
+    FixedClock clock(at(2026, 12, 18, 14, 30));
+    const QString owner = QStringLiteral("تم إنشاء هذا المستند بواسطة تطبيق TAMVORIA");
+    for (const Shop& shop : kShops) {
+        const struct {
+            std::string paper;
+            QByteArray bytes;
+            QString footer;
+        } papers[] = {
+            {"daily summary", PdfService::generateDailySummaryPdf(dayOf(shop, 30)), owner},
+            {"debts report", PdfService::generateDebtsReportPdf(debtsOf(shop, 60), clock), owner},
+            {"contact statement", PdfService::generateContactStatementPdf(statementOf(shop, 60), clock), owner},
+            {"A4 invoice", PdfService::generateInvoicePdf(invoiceOf(shop, 40)),
+             QStringLiteral("تم إنشاء هذه الفاتورة بواسطة تطبيق TAMVORIA")},
+            {"table report", PdfService::generateTableReportPdf(reportOf(120), clock), QStringLiteral("طُبع في")},
+        };
+        for (const auto& p : papers) {
+            const std::string what = shop.currency.toStdString() + " " + p.paper;
+            const PdfReadBack pdf(p.bytes);
+            EXPECT_GE(pdf.pageCount(), 2) << what;
+            for (int page = 1; page <= pdf.pageCount(); ++page)
+                EXPECT_TRUE(pdf.hasText(p.footer, page)) << what << ", page " << page;
+            if (p.paper == "daily summary")
+                keepFirstPage(pdf, what);
+        }
+    }
+}
+
 } // namespace pdf_reading_order_tests
 } // namespace tamvoria::test

@@ -170,13 +170,12 @@ QString pdfQuantityWithUnit(const InvoiceItemData& item) {
 
 PdfDisplayList layoutInvoicePdf(const InvoicePdfInput& in) {
     using namespace invoice_pdf_detail;
-    FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20, .footerGap = 12};
+    FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20};
     flow.body = {headerBand(in), customerBox(in), itemsTable(in.items, currencyDecimals(in.currency)),
                  totalsSection(in)};
     if (in.notes && !in.notes->isEmpty())
         flow.body.push_back(notesSection(*in.notes));
-    const BlockPtr footer = sharedFooter(FooterFor::invoice);
-    flow.footer = [footer](int, int) { return footer; };
+    footerOnEveryPage(flow, FooterFor::invoice);
     return {layoutFlow(flow)};
 }
 
