@@ -8,16 +8,12 @@
 #include "core/utils/bidi_text.h"
 
 #include <QImage>
-#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace tamvoria {
 
 namespace pdf_text_detail {
-
-// Wider than any page: a text laid out at it keeps each paragraph on one line.
-constexpr double kUnlimitedWidth = 1.0e6;
 
 // A device of 72 dots per inch for measuring off any painter; one per thread,
 // as paint devices are not shared between threads.
@@ -63,16 +59,13 @@ QString withLineSeparators(QString text) {
     return text;
 }
 
-} // namespace pdf_text_detail
-
-std::unique_ptr<QTextLayout> layoutPdfParagraph(const QString& text, const PdfTextStyle& style, double width,
-                                                PdfTextAlign align, QPaintDevice* device) {
-    using namespace pdf_text_detail;
+std::unique_ptr<QTextLayout> layoutWrapped(const QString& text, const PdfTextStyle& style, double width,
+                                           PdfTextAlign align, QPaintDevice* device, QTextOption::WrapMode wrap) {
     auto layout = std::make_unique<QTextLayout>(
         withLineSeparators(text), PdfFonts::font(style.size, style.bold), device ? device : pointsDevice());
     QTextOption option(qtAlignment(align));
     option.setTextDirection(paragraphDirection(text));
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wrap);
     option.setUseDesignMetrics(true);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
@@ -87,6 +80,14 @@ std::unique_ptr<QTextLayout> layoutPdfParagraph(const QString& text, const PdfTe
     return layout;
 }
 
+} // namespace pdf_text_detail
+
+std::unique_ptr<QTextLayout> layoutPdfParagraph(const QString& text, const PdfTextStyle& style, double width,
+                                                PdfTextAlign align, QPaintDevice* device) {
+    return pdf_text_detail::layoutWrapped(text, style, width, align, device,
+                                          QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
 PdfTextMetrics measurePdfText(const QString& text, const PdfTextStyle& style, double width) {
     const auto layout = layoutPdfParagraph(text, style, width, PdfTextAlign::Right);
     PdfTextMetrics metrics;
@@ -98,12 +99,15 @@ PdfTextMetrics measurePdfText(const QString& text, const PdfTextStyle& style, do
     return metrics;
 }
 
+// Laid out at no width breaking at word boundaries only, every line holds
+// one word, as the line breaker sees words ("2026/12/18" and "INV-2026-1"
+// are one each).
 double longestPdfWordWidth(const QString& text, const PdfTextStyle& style) {
-    using pdf_text_detail::kUnlimitedWidth;
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    const auto layout =
+        pdf_text_detail::layoutWrapped(text, style, 0.0, PdfTextAlign::Right, nullptr, QTextOption::WordWrap);
     double widest = 0.0;
-    for (const QString& word : text.split(spaces, Qt::SkipEmptyParts))
-        widest = std::max(widest, measurePdfText(word, style, kUnlimitedWidth).naturalWidth);
+    for (int i = 0; i < layout->lineCount(); ++i)
+        widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
     return widest;
 }
 
