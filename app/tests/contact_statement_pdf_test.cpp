@@ -1,5 +1,6 @@
 // The contact statement (flowing A4 with the footer on every page) and the
-// debts report (one page that continues rather than cutting rows: 200 debts).
+// debts report (one page that continues rather than cutting rows: 200 debts,
+// the footer on every page).
 #include "core/services/pdf_service/pdf_documents.h"
 #include "core/services/pdf_service/pdf_service.h"
 #include "pdf_test_support.h"
@@ -37,7 +38,7 @@ TEST(ContactStatementPdfTest, HeaderCardsAndEmptyStatement) {
     const PdfPage page = layoutContactStatementPdf(in, QDate(2025, 3, 5)).pages.at(0);
     EXPECT_TRUE(findText(page, QStringLiteral("كشف حساب جهة اتصال")));
     EXPECT_TRUE(findText(page, QStringLiteral("الاسم: أحمد محمد")));
-    EXPECT_TRUE(findText(page, QStringLiteral("تاريخ الطباعة: ") + pdfDate(QDate(2025, 3, 5))));
+    EXPECT_TRUE(findText(page, pdfLabelled(QStringLiteral("تاريخ الطباعة: "), pdfDate(QDate(2025, 3, 5)))));
     for (const PdfTextItem& t : textsOf(page))
         EXPECT_FALSE(t.text.startsWith(QStringLiteral("الهاتف"))) << "a blank phone gives no line";
     // The contact screen's words: the customer's debt "عليه", what the shop owes "له".
@@ -135,7 +136,7 @@ TEST(DebtsReportPdfTest, TwoHundredDebtsFlowOntoFurtherPages) {
         ASSERT_EQ(countText(layout, QStringLiteral("عميل %1").arg(i)), 1) << "no row is cut";
     expectHeaderOverEverySlice(layout, QStringLiteral("جهة الاتصال"), QStringLiteral("عميل "));
     const QString generated = QStringLiteral("تم إنشاء هذا المستند بواسطة تطبيق TAMVORIA");
-    EXPECT_EQ(countText(layout, generated), 1) << "the footer closes the last page";
+    EXPECT_EQ(countText(layout, generated), int(layout.pages.size())) << "the footer on every page";
     EXPECT_EQ(countText(layout, QStringLiteral("شكراً لتعاملكم معنا")), 0) << "the owner's own list";
     const PdfPage& last = layout.pages.back();
     const double footerBottom = findText(last, generated)->rect.bottom();
@@ -149,7 +150,8 @@ TEST(DebtsReportPdfTest, TwoHundredDebtsFlowOntoFurtherPages) {
               (QStringList{QStringLiteral("Cairo-Bold"), QStringLiteral("Cairo-Regular")}));
     EXPECT_TRUE(pdf.hasText(QStringLiteral("تقرير الديون المستحقة لك"), 1));
     EXPECT_TRUE(pdf.hasText(QStringLiteral("عميل 200"), pdf.pageCount()));
-    EXPECT_TRUE(pdf.hasText(generated, pdf.pageCount()));
+    for (int p = 1; p <= pdf.pageCount(); ++p)
+        EXPECT_TRUE(pdf.hasText(generated, p)) << "page " << p;
     EXPECT_FALSE(pdf.hasText(QStringLiteral("الفاتورة")));
 }
 

@@ -117,8 +117,9 @@ TEST(DailySummaryPdfTest, LongDayFlowsOntoFurtherPages) {
     ASSERT_GT(layout.pages.size(), 3u);
     for (int i = 1; i <= 200; ++i)
         ASSERT_EQ(countText(layout, QStringLiteral("معاملة %1").arg(i)), 1);
-    EXPECT_EQ(countText(layout, QStringLiteral("تم إنشاء هذا المستند بواسطة تطبيق TAMVORIA")), 1);
-    EXPECT_TRUE(findText(layout.pages.back(), QStringLiteral("تم إنشاء هذا المستند بواسطة تطبيق TAMVORIA")));
+    for (const PdfPage& page : layout.pages)
+        EXPECT_TRUE(findText(page, QStringLiteral("تم إنشاء هذا المستند بواسطة تطبيق TAMVORIA")))
+            << "the footer on every page";
 }
 
 } // namespace daily_summary_pdf_tests

@@ -46,7 +46,7 @@ TEST(PayslipsPdfTest, LinesAndAmounts) {
     p.deductions.clear();
     const PdfPage page = layoutPayslipsPdf(std::nullopt, {p}).pages.at(0);
     EXPECT_EQ(textsOf(page).at(0).text, QStringLiteral("TAMVORIA"));
-    EXPECT_EQ(textsOf(page).at(1).text, QStringLiteral("قسيمة راتب — مارس 2025"));
+    EXPECT_EQ(textsOf(page).at(1).text, pdfLabelled(QStringLiteral("قسيمة راتب — "), QStringLiteral("مارس 2025")));
     EXPECT_FALSE(findText(page, QStringLiteral("الوظيفة")));
     EXPECT_TRUE(findText(page, QStringLiteral("الخصومات")));
     QStringList amounts;

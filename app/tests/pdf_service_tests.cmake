@@ -9,6 +9,7 @@ set(QUORVANE_PDF_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/pdf_delivery_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_layout_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_progress_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pdf_reading_order_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pdf_theme_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pos_receipt_pdf_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_report_pdf_test.cpp

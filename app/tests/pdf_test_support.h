@@ -59,6 +59,16 @@ class PdfReadBack {
                 _pages << comparableText(p);
         return page > 0 ? _pages.value(page - 1) : _pages.join(u'\f');
     }
+    // Every line of every page as pdftotext reads it, in comparable form: a
+    // text wrapped in its box stands whole on none of them.
+    QStringList lines() const {
+        QStringList out;
+        for (const QString& line :
+             run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path(), QStringLiteral("-")})
+                 .split(QRegularExpression(QStringLiteral("[\\n\\f]"))))
+            out << comparableText(line);
+        return out;
+    }
     // Does the page's text hold `expected` (compared in comparable form)?
     // pdftotext may move the colon between an Arabic run and a Latin or number
     // run; tests therefore look for each run on its own.

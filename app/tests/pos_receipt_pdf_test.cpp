@@ -70,7 +70,7 @@ TEST(PosReceiptPdfTest, HeaderLines) {
     std::vector<PdfTextItem> texts = textsOf(layoutPosReceiptPdf(in).pages.at(0));
     EXPECT_EQ(texts.at(0).text, QStringLiteral("تامفوريا"));
     EXPECT_EQ(texts.at(1).text, QStringLiteral("إيصال نقطة بيع")) << "no company lines without company data";
-    EXPECT_EQ(texts.at(2).text, QStringLiteral("رقم الفاتورة: INV-2025-00012"));
+    EXPECT_EQ(texts.at(2).text, pdfLabelled(QStringLiteral("رقم الفاتورة: "), QStringLiteral("INV-2025-00012")));
     EXPECT_EQ(texts.at(3).text, pdfReceiptDateTime(in.date));
     EXPECT_EQ(texts.at(4).text, QStringLiteral("العميل: عميل نقدي"));
 
@@ -95,7 +95,7 @@ TEST(PosReceiptPdfTest, HeaderLines) {
     for (const auto& [code, label] : methods) {
         in.paymentMethod = QString::fromLatin1(code);
         EXPECT_TRUE(findText(layoutPosReceiptPdf(in).pages.at(0),
-                             QStringLiteral("الدفع: ") + QString::fromUtf8(label)))
+                             pdfLabelled(QStringLiteral("الدفع: "), QString::fromUtf8(label))))
             << code;
     }
 }
@@ -151,7 +151,7 @@ TEST(PosReceiptPdfTest, InsuranceBlock) {
     page = layoutPosReceiptPdf(in).pages.at(0);
     EXPECT_TRUE(findText(page, QStringLiteral("300 SDG")));
     EXPECT_TRUE(findText(page, QStringLiteral("1200 SDG")));
-    EXPECT_EQ(findText(page, QStringLiteral("مرجع:  CLM-77"))->style.size, 7.0) << "the reference as given";
+    EXPECT_EQ(findText(page, pdfLabelled(QStringLiteral("مرجع: "), QStringLiteral(" CLM-77")))->style.size, 7.0) << "the reference as given";
     in.claimReference = QStringLiteral("  ");
     for (const PdfTextItem& t : textsOf(layoutPosReceiptPdf(in).pages.at(0)))
         EXPECT_FALSE(t.text.startsWith(QStringLiteral("مرجع:"))) << "a blank reference prints nothing";

@@ -28,10 +28,10 @@ BlockPtr headerBox(const ContactStatementPdfInput& in, const QDate& today) {
     lines.push_back({gap(8)});
     lines.push_back({text(QStringLiteral("كشف حساب جهة اتصال"), {18, true}, Align::Center)});
     lines.push_back({gap(6)});
-    lines.push_back({text(QStringLiteral("الاسم: ") + in.contactName, plain, Align::Center)});
+    lines.push_back({text(pdfLabelled(QStringLiteral("الاسم: "), in.contactName), plain, Align::Center)});
     if (in.contactPhone && !in.contactPhone->trimmed().isEmpty())
-        lines.push_back({text(QStringLiteral("الهاتف: ") + *in.contactPhone, plain, Align::Center)});
-    lines.push_back({text(QStringLiteral("تاريخ الطباعة: ") + pdfDate(today), {10}, Align::Center)});
+        lines.push_back({text(pdfLabelled(QStringLiteral("الهاتف: "), *in.contactPhone), plain, Align::Center)});
+    lines.push_back({text(pdfLabelled(QStringLiteral("تاريخ الطباعة: "), pdfDate(today)), {10}, Align::Center)});
     return box(column(std::move(lines)),
                {.fill = kHeaderFill, .radius = 8, .padding = QMarginsF(16, 16, 16, 16)});
 }
@@ -61,7 +61,7 @@ BlockPtr entriesTable(const std::vector<ContactStatementPdfEntry>& entries, int 
 PdfDisplayList layoutContactStatementPdf(const ContactStatementPdfInput& in, const QDate& today) {
     using namespace contact_statement_pdf_detail;
     const int decimals = currencyDecimals(in.currency);
-    FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20, .footerGap = 12};
+    FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20};
     flow.body = {headerBox(in, today),
                  cardRow(
                      // The screen's words: what the contact owes is "عليه", what is owed to them "له".
@@ -74,8 +74,7 @@ PdfDisplayList layoutContactStatementPdf(const ContactStatementPdfInput& in, con
         flow.body.push_back(entriesTable(in.entries, decimals));
     else
         flow.body.push_back(emptyListNote(QStringLiteral("لا توجد حركات في كشف الحساب")));
-    const BlockPtr footer = sharedFooter(FooterFor::customer);
-    flow.footer = [footer](int, int) { return footer; };
+    footerOnEveryPage(flow, FooterFor::customer);
     return {layoutFlow(flow)};
 }
 

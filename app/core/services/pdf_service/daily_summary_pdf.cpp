@@ -2,7 +2,7 @@
 // and the net result as figure cards, the money into and out of the till and
 // the bank that day with its difference, and the day's transactions. Meant for
 // one A4 page; a long day continues on further pages rather than being cut,
-// with the shared footer closing the last page.
+// the shared footer at the foot of every page.
 #include "core/services/pdf_service/pdf_documents.h"
 
 #include "core/services/pdf_service/pdf_flow.h"
@@ -97,7 +97,7 @@ PdfDisplayList layoutDailySummaryPdf(const DailySummaryPdfInput& in) {
         flow.body.push_back(
             emptyListNote(QStringLiteral("لا توجد معاملات في هذا اليوم"), pdf_colours::kSecondaryGrey));
     }
-    flow.tail = padded(sharedFooter(FooterFor::owner), 12, 0);
+    footerOnEveryPage(flow, FooterFor::owner);
     return {layoutFlow(flow)};
 }
 

@@ -1,7 +1,7 @@
 // The report of open debts of one direction: what others owe the shop
 // ("receivable", green) or what it owes (any other type, red). Meant for one
 // A4 page; a longer list continues on further pages rather than being cut,
-// with the shared footer closing the last page.
+// the shared footer at the foot of every page.
 #include "core/services/pdf_service/pdf_documents.h"
 
 #include "core/services/pdf_service/pdf_flow.h"
@@ -87,7 +87,7 @@ PdfDisplayList layoutDebtsReportPdf(const DebtsReportPdfInput& in, const QDate& 
         flow.body.push_back(debtsTable(in.debts, in.decimals, tones));
     else
         flow.body.push_back(emptyListNote(QStringLiteral("لا توجد ديون"), pdf_colours::kSecondaryGrey));
-    flow.tail = padded(sharedFooter(FooterFor::owner), 12, 0);
+    footerOnEveryPage(flow, FooterFor::owner);
     return {layoutFlow(flow)};
 }
 

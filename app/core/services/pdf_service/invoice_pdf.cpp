@@ -35,11 +35,11 @@ BlockPtr companyLines(const InvoicePdfInput& in) {
         lines.push_back({text(*second, {10, false, pdf_colours::kDarkerGrey})});
     if (pdfGiven(in.companyPhone))
         lines.push_back(
-            {text(QStringLiteral("هاتف: ") + *in.companyPhone, {10, false, pdf_colours::kDarkerGrey})});
+            {text(pdfLabelled(QStringLiteral("هاتف: "), *in.companyPhone), {10, false, pdf_colours::kDarkerGrey})});
     if (pdfGiven(in.companyAddress))
         lines.push_back({text(*in.companyAddress, {10, false, pdf_colours::kSecondaryGrey})});
     if (pdfGiven(in.taxNumber))
-        lines.push_back({text(QStringLiteral("الرقم الضريبي: ") + *in.taxNumber,
+        lines.push_back({text(pdfLabelled(QStringLiteral("الرقم الضريبي: "), *in.taxNumber),
                               {9, false, pdf_colours::kSecondaryGrey})});
     return column(std::move(lines));
 }
@@ -55,8 +55,8 @@ BlockPtr invoiceLines(const InvoicePdfInput& in) {
     return column({
         {text(QStringLiteral("فاتورة"), {28, true, pdf_colours::kBrandBlue}, Align::End), Align::End},
         {gap(4), Align::End},
-        {text(QStringLiteral("رقم: ") + in.invoiceNumber, plain, Align::End), Align::End},
-        {text(QStringLiteral("التاريخ: ") + pdfDate(in.date.date()), plain, Align::End), Align::End},
+        {text(pdfLabelled(QStringLiteral("رقم: "), in.invoiceNumber), plain, Align::End), Align::End},
+        {text(pdfLabelled(QStringLiteral("التاريخ: "), pdfDate(in.date.date())), plain, Align::End), Align::End},
         {gap(8), Align::End},
         {badge, Align::End},
     });
@@ -77,7 +77,7 @@ BlockPtr customerBox(const InvoicePdfInput& in) {
                                 {text(in.customerName, plain)}};
     if (pdfGiven(in.customerPhone)) {
         parts.push_back({text(QStringLiteral("  |  "), plain)});
-        parts.push_back({text(QStringLiteral("هاتف: ") + *in.customerPhone, plain)});
+        parts.push_back({text(pdfLabelled(QStringLiteral("هاتف: "), *in.customerPhone), plain)});
     }
     return box(row(std::move(parts), 4),
                {.border = pdf_colours::kLightRule, .radius = 8, .padding = QMarginsF(12, 12, 12, 12)});
@@ -170,13 +170,12 @@ QString pdfQuantityWithUnit(const InvoiceItemData& item) {
 
 PdfDisplayList layoutInvoicePdf(const InvoicePdfInput& in) {
     using namespace invoice_pdf_detail;
-    FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20, .footerGap = 12};
+    FlowSpec flow{.setup = pdf_pages::a4(), .spacing = 20};
     flow.body = {headerBand(in), customerBox(in), itemsTable(in.items, currencyDecimals(in.currency)),
                  totalsSection(in)};
     if (in.notes && !in.notes->isEmpty())
         flow.body.push_back(notesSection(*in.notes));
-    const BlockPtr footer = sharedFooter(FooterFor::invoice);
-    flow.footer = [footer](int, int) { return footer; };
+    footerOnEveryPage(flow, FooterFor::invoice);
     return {layoutFlow(flow)};
 }
 

@@ -32,7 +32,7 @@ BlockPtr section(const QString& heading, const std::vector<std::pair<QString, QS
 std::vector<BlockPtr> body(const std::optional<QString>& companyName, const PayslipPdfData& p) {
     std::vector<BlockPtr> out{
         text(pdfGiven(companyName) ? *companyName : QStringLiteral("TAMVORIA"), {16, true}, Align::Center),
-        text(QStringLiteral("قسيمة راتب — ") + p.period, {13, true}, Align::Center), gap(8),
+        text(pdfLabelled(QStringLiteral("قسيمة راتب — "), p.period), {13, true}, Align::Center), gap(8),
         amountRow(QStringLiteral("الموظف"), p.employeeName, true),
         amountRow(QStringLiteral("الكود"), p.employeeCode)};
     if (pdfGiven(p.jobTitle))

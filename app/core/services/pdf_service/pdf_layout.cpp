@@ -35,6 +35,13 @@ class TextBlock final : public Block {
     void place(std::vector<PdfItem>& out, const QRectF& frame) const override {
         out.push_back(PdfTextItem{frame, _text, _style, textAlign(_align)});
     }
+    // A point more than the word measures, so that rounding in the line
+    // breaker never sends its last letter to a line of its own.
+    double minimumWidth() const override {
+        if (!_minimumWidth)
+            _minimumWidth = longestPdfWordWidth(_text, _style) + 1.0;
+        return *_minimumWidth;
+    }
 
   private:
     // Measured once per width: a table measures each cell for its row height
@@ -52,6 +59,7 @@ class TextBlock final : public Block {
     Align _align;
     mutable std::optional<double> _measuredAt;
     mutable PdfTextMetrics _metrics;
+    mutable std::optional<double> _minimumWidth;
 };
 
 class GapBlock final : public Block {
@@ -200,6 +208,9 @@ class BoxBlock final : public Block {
     }
     double height(double width) const override {
         return _child->height(innerWidth(outerWidth(width))) + _style.padding.top() + _style.padding.bottom();
+    }
+    double minimumWidth() const override {
+        return _style.width ? *_style.width : _child->minimumWidth() + horizontalPadding();
     }
     void place(std::vector<PdfItem>& out, const QRectF& frame) const override {
         const QRectF outer(frame.right() - outerWidth(frame.width()), frame.top(), outerWidth(frame.width()),

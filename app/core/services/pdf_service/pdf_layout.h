@@ -19,6 +19,9 @@ class Block {
     // The width the block takes when it may use up to `maxWidth`; blocks that
     // fill their line return `maxWidth`.
     virtual double naturalWidth(double maxWidth) const { return maxWidth; }
+    // The narrowest width at which no word of the block breaks (a date, an
+    // amount, a code); 0 when the block has no such limit.
+    virtual double minimumWidth() const { return 0.0; }
     virtual double height(double width) const = 0;
     // Places the block in `frame`, whose height is height(frame.width()).
     virtual void place(std::vector<PdfItem>& out, const QRectF& frame) const = 0;

@@ -21,6 +21,12 @@ BlockPtr sharedFooter(FooterFor document) {
     return column(std::move(lines));
 }
 
+void footerOnEveryPage(FlowSpec& flow, FooterFor document) {
+    const BlockPtr footer = sharedFooter(document);
+    flow.footer = [footer](int, int) { return footer; };
+    flow.footerGap = 12;
+}
+
 BlockPtr tableCell(const QString& content, bool isHeader) {
     return tableCell(content, isHeader ? PdfTextStyle{12, true} : PdfTextStyle{11, false});
 }

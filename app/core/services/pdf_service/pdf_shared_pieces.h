@@ -2,6 +2,7 @@
 // figure card and a row of equal cards, and the label-and-value line.
 #pragma once
 
+#include "core/services/pdf_service/pdf_flow.h"
 #include "core/services/pdf_service/pdf_layout.h"
 
 namespace tamvoria::pdf {
@@ -14,6 +15,9 @@ enum class FooterFor { invoice, customer, owner };
 // A light rule, then the thanks line (not on the owner's own documents) and
 // the generated-by line, centred.
 BlockPtr sharedFooter(FooterFor document);
+// The shared footer at the foot of every page of a flowing document, with
+// 12 points kept free above it: a reader of any one page sees whose it is.
+void footerOnEveryPage(FlowSpec& flow, FooterFor document);
 
 // Centred text with 8 points around it: bold 12 for headers, regular 11 otherwise.
 BlockPtr tableCell(const QString& text, bool isHeader = false);

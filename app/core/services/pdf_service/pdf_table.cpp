@@ -8,12 +8,52 @@ namespace tamvoria::pdf {
 
 TableBlock::TableBlock(GridSpec spec) : _spec(std::move(spec)) {}
 
+const std::vector<double>& TableBlock::minimumWidths() const {
+    if (!_minimumWidths) {
+        std::vector<double> widest(_spec.weights.size(), 0.0);
+        const auto take = [&widest](const GridRow& row) {
+            for (size_t c = 0; c < std::min(row.cells.size(), widest.size()); ++c)
+                if (row.cells[c])
+                    widest[c] = std::max(widest[c], row.cells[c]->minimumWidth());
+        };
+        std::for_each(_spec.header.begin(), _spec.header.end(), take);
+        std::for_each(_spec.rows.begin(), _spec.rows.end(), take);
+        _minimumWidths = std::move(widest);
+    }
+    return *_minimumWidths;
+}
+
 std::vector<double> TableBlock::columnWidths(double width) const {
+    const std::vector<double>& minimum = minimumWidths();
+    const size_t n = _spec.weights.size();
+    // Columns whose share is below their minimum take the minimum; the others
+    // share what is left by their weights, until no share falls short.
+    std::vector<bool> held(n, false);
+    std::vector<double> widths(n, 0.0);
+    for (;;) {
+        double left = width, weights = 0.0;
+        for (size_t c = 0; c < n; ++c) {
+            if (held[c])
+                left -= minimum[c];
+            else
+                weights += _spec.weights[c];
+        }
+        if (left < 0.0)
+            break; // the words cannot all fit: the weights alone, words break
+        bool settled = true;
+        for (size_t c = 0; c < n; ++c) {
+            widths[c] = held[c] ? minimum[c] : weights > 0 ? left * _spec.weights[c] / weights : 0.0;
+            if (!held[c] && widths[c] < minimum[c]) {
+                held[c] = true;
+                settled = false;
+            }
+        }
+        if (settled)
+            return widths;
+    }
     const double total = std::accumulate(_spec.weights.begin(), _spec.weights.end(), 0.0);
-    std::vector<double> widths;
-    widths.reserve(_spec.weights.size());
-    for (double w : _spec.weights)
-        widths.push_back(total > 0 ? width * w / total : 0.0);
+    for (size_t c = 0; c < n; ++c)
+        widths[c] = total > 0 ? width * _spec.weights[c] / total : 0.0;
     return widths;
 }
 

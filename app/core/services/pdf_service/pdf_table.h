@@ -1,5 +1,5 @@
 // Tables of the PDF documents: columns whose widths follow weights (the first
-// column is the rightmost), rows as tall as their tallest cell, an optional
+// column is the rightmost) and hold their widest word, rows as tall as their tallest cell, an optional
 // fill per row and a grid around and between all cells. A table standing in a
 // document's body is split between rows across pages, its header rows
 // repeated at the top of every page it runs onto.
@@ -31,7 +31,9 @@ class TableBlock final : public Block {
     void place(std::vector<PdfItem>& out, const QRectF& frame) const override;
 
     const GridSpec& grid() const { return _spec; }
-    // Right to left: widths[0] is the rightmost column.
+    // Right to left: widths[0] is the rightmost column. Shares follow the
+    // weights, but a column is never narrower than its widest word (a date
+    // or an amount on one line) while the columns' words fit the width.
     std::vector<double> columnWidths(double width) const;
     double rowHeight(const GridRow& row, const std::vector<double>& widths) const;
     double headerHeight(const std::vector<double>& widths) const;
@@ -41,7 +43,10 @@ class TableBlock final : public Block {
                       size_t first, size_t last) const;
 
   private:
+    const std::vector<double>& minimumWidths() const;
+
     GridSpec _spec;
+    mutable std::optional<std::vector<double>> _minimumWidths;
 };
 
 std::shared_ptr<const TableBlock> table(GridSpec spec);

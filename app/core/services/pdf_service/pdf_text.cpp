@@ -59,16 +59,13 @@ QString withLineSeparators(QString text) {
     return text;
 }
 
-} // namespace pdf_text_detail
-
-std::unique_ptr<QTextLayout> layoutPdfParagraph(const QString& text, const PdfTextStyle& style, double width,
-                                                PdfTextAlign align, QPaintDevice* device) {
-    using namespace pdf_text_detail;
+std::unique_ptr<QTextLayout> layoutWrapped(const QString& text, const PdfTextStyle& style, double width,
+                                           PdfTextAlign align, QPaintDevice* device, QTextOption::WrapMode wrap) {
     auto layout = std::make_unique<QTextLayout>(
         withLineSeparators(text), PdfFonts::font(style.size, style.bold), device ? device : pointsDevice());
     QTextOption option(qtAlignment(align));
     option.setTextDirection(paragraphDirection(text));
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wrap);
     option.setUseDesignMetrics(true);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
@@ -83,6 +80,14 @@ std::unique_ptr<QTextLayout> layoutPdfParagraph(const QString& text, const PdfTe
     return layout;
 }
 
+} // namespace pdf_text_detail
+
+std::unique_ptr<QTextLayout> layoutPdfParagraph(const QString& text, const PdfTextStyle& style, double width,
+                                                PdfTextAlign align, QPaintDevice* device) {
+    return pdf_text_detail::layoutWrapped(text, style, width, align, device,
+                                          QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
 PdfTextMetrics measurePdfText(const QString& text, const PdfTextStyle& style, double width) {
     const auto layout = layoutPdfParagraph(text, style, width, PdfTextAlign::Right);
     PdfTextMetrics metrics;
@@ -92,6 +97,18 @@ PdfTextMetrics measurePdfText(const QString& text, const PdfTextStyle& style, do
         metrics.naturalWidth = std::max(metrics.naturalWidth, line.naturalTextWidth());
     }
     return metrics;
+}
+
+// Laid out at no width breaking at word boundaries only, every line holds
+// one word, as the line breaker sees words ("2026/12/18" and "INV-2026-1"
+// are one each).
+double longestPdfWordWidth(const QString& text, const PdfTextStyle& style) {
+    const auto layout =
+        pdf_text_detail::layoutWrapped(text, style, 0.0, PdfTextAlign::Right, nullptr, QTextOption::WordWrap);
+    double widest = 0.0;
+    for (int i = 0; i < layout->lineCount(); ++i)
+        widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
+    return widest;
 }
 
 } // namespace tamvoria

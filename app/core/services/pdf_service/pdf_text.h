@@ -25,5 +25,7 @@ struct PdfTextMetrics {
     double naturalWidth = 0.0; // the widest line
 };
 PdfTextMetrics measurePdfText(const QString& text, const PdfTextStyle& style, double width);
+// The width of the text's widest word: below it a word breaks inside itself.
+double longestPdfWordWidth(const QString& text, const PdfTextStyle& style);
 
 } // namespace tamvoria

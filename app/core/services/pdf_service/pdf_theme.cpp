@@ -2,6 +2,7 @@
 #include "core/services/pdf_service/pdf_theme.h"
 #include "date_format/date_pattern.h"
 
+#include "core/utils/bidi_text.h"
 #include "decimal_utils/display_number.h"
 
 #include <QDateTime>
@@ -55,6 +56,10 @@ QString pdfReceiptDateTime(const QDateTime& at) {
 
 QString pdfPrintTime(const QDateTime& at) {
     return formatDisplayDateTime(at);
+}
+
+QString pdfLabelled(const QString& label, const QString& value) {
+    return label + isolatedLtrRuns(value);
 }
 
 QColor pdfCardFill(const QColor& colour) {

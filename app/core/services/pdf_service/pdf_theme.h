@@ -68,6 +68,12 @@ QString pdfReceiptDateTime(const QDateTime& at);
 // "yyyy/MM/dd HH:mm" (a report's print time).
 QString pdfPrintTime(const QDateTime& at);
 
+// A label and its value in one right-to-left line ("هاتف: +965 2222 3333"):
+// each left-to-right stretch of the value (a phone, a tax or invoice number,
+// an e-mail, a date) isolated, so that the line's direction does not turn its
+// parts around ("3333 2222 965+").
+QString pdfLabelled(const QString& label, const QString& value);
+
 // The fill of a figure card: the colour with its lightness times 1.4, at most
 // white, hue and saturation kept.
 QColor pdfCardFill(const QColor& colour);

@@ -57,9 +57,9 @@ void addHeader(std::vector<BlockPtr>& out, const PosReceiptPdfInput& in) {
                                  : QStringLiteral("عميل نقدي");
     out.insert(out.end(),
                {gap(6), centred(QStringLiteral("إيصال نقطة بيع"), 12, true), gap(4),
-                centred(QStringLiteral("رقم الفاتورة: ") + in.invoiceNumber, 9),
-                centred(pdfReceiptDateTime(in.date), 8), centred(QStringLiteral("العميل: ") + customer, 8),
-                centred(QStringLiteral("الدفع: ") + paymentLabel(in.paymentMethod), 8)});
+                centred(pdfLabelled(QStringLiteral("رقم الفاتورة: "), in.invoiceNumber), 9),
+                centred(pdfReceiptDateTime(in.date), 8), centred(pdfLabelled(QStringLiteral("العميل: "), customer), 8),
+                centred(pdfLabelled(QStringLiteral("الدفع: "), paymentLabel(in.paymentMethod)), 8)});
 }
 
 void addItems(std::vector<BlockPtr>& out, const std::vector<InvoiceItemData>& items, int decimals) {
@@ -84,7 +84,7 @@ void addInsurance(std::vector<BlockPtr>& out, const PosReceiptPdfInput& in) {
     if (in.patientCopay)
         out.push_back(totalRow(QStringLiteral("مساهمة المريض"), *in.patientCopay, in.currency));
     if (in.claimReference && !in.claimReference->trimmed().isEmpty())
-        out.push_back(padded(text(QStringLiteral("مرجع: ") + *in.claimReference, {7}), 2, 0));
+        out.push_back(padded(text(pdfLabelled(QStringLiteral("مرجع: "), *in.claimReference), {7}), 2, 0));
     out.push_back(gap(4));
 }
 

@@ -67,7 +67,7 @@ PdfDisplayList layoutTableReportPdf(const TableReportPdfInput& in, const QDateTi
                                     {text(in.title, {15, true}, Align::Center)},
                                     {text(in.subtitle, {11}, Align::Center)},
                                     {gap(10)}});
-    const QString printed = QStringLiteral("طُبع في ") + pdfPrintTime(printTime);
+    const QString printed = pdfLabelled(QStringLiteral("طُبع في "), pdfPrintTime(printTime));
     const PdfTextStyle footerStyle{8, false, pdf_colours::kDarkerGrey};
 
     FlowSpec flow{.setup = pdf_pages::a4NarrowMargins(), .body = {reportTable(in)}, .footerGap = 8};
