@@ -101,6 +101,8 @@ class PdfReadBack {
 
     // Renders one page to PNG at `dpi` into `folder`; returns the file.
     QString renderPng(const QString& folder, const QString& name, int dpi = 110, int page = 1) const {
+        // The first picture of a fresh build makes the folder.
+        QDir().mkpath(folder);
         const QString prefix = QDir(folder).filePath(name);
         run(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
