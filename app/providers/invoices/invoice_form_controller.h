@@ -215,6 +215,9 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     bool _currencyChosen = false;
     // The currency chosen last: a rate looked up for an earlier choice comes back to nothing.
     quint64 _currencyAsked = 0;
+    // The rate each currency had when the form last left it: the rate a line's
+    // given price was worth, whether stored or typed by hand.
+    std::map<QString, double> _ratesLeft;
     InvoiceLinesModel* _lines = nullptr;
     bool _isSaving = false;
     bool _isLoading = false;
