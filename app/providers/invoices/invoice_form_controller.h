@@ -184,6 +184,12 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     void repriceForContact();
     void applyProductToLine(InvoiceLineItem& line, const Product& product,
                             const InvoicePricing& prices) const;
+    // Puts the price `priceIn` gives at `prices` on the line. On a foreign
+    // invoice it is a converted figure: the line keeps the company's own price
+    // as the one given, so a currency change starts from that, not from the
+    // rounded conversion.
+    static void setProductPrice(InvoiceLineItem& line, const InvoicePricing& prices,
+                                const std::function<double(const InvoicePricing&)>& priceIn);
     void syncSaleUnits();
     void emitChanged();
 

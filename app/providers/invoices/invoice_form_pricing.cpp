@@ -86,9 +86,11 @@ void InvoiceFormController::repriceForContact() {
         const auto product = productOf(line);
         if (!product)
             continue;
-        double price = 0.0;
+        std::function<double(const InvoicePricing&)> priceIn;
         if (productHasPackagedUnits(*product)) {
-            price = prices.saleUnitPrice(*product, resolveProductSaleUnit(*product, line.saleUnit));
+            priceIn = [&product, option = resolveProductSaleUnit(*product, line.saleUnit)](const InvoicePricing& p) {
+                return p.saleUnitPrice(*product, option);
+            };
         } else {
             std::optional<ProductUnit> unit;
             for (const ProductUnit& u : unitsOf(product->id))
@@ -96,13 +98,29 @@ void InvoiceFormController::repriceForContact() {
                     unit = u;
                     break;
                 }
-            price = prices.defaultPrice(*product, unit);
+            priceIn = [&product, unit](const InvoicePricing& p) { return p.defaultPrice(*product, unit); };
         }
-        _lines->updateLine(r, [price](InvoiceLineItem& l) {
-            l.unitPrice = price;
+        _lines->updateLine(r, [&](InvoiceLineItem& l) {
+            setProductPrice(l, prices, priceIn);
             InvoiceLinesModel::bumpRevision(l);
         });
     }
+}
+
+void InvoiceFormController::setProductPrice(InvoiceLineItem& line, const InvoicePricing& prices,
+                                            const std::function<double(const InvoicePricing&)>& priceIn) {
+    line.unitPrice = priceIn(prices);
+    line.given.reset();
+    if (!prices.isForeign() || !(prices.rate > 0.0))
+        return;
+    InvoicePricing own = prices;
+    own.currency = prices.companyCurrency;
+    own.rate = 1.0;
+    line.given = InvoiceLineItem::Given{.price = priceIn(own),
+                                        .discount = line.discountAmount * prices.rate,
+                                        .currency = prices.companyCurrency,
+                                        .shownPrice = line.unitPrice,
+                                        .shownDiscount = line.discountAmount};
 }
 
 QFuture<void> InvoiceFormController::onCurrencyChanged(QString code) {

@@ -164,6 +164,10 @@ TEST_F(InvoiceFormPricingTest, ProductPricesFollowTheTypeTheLevelAndTheCurrency)
     f.addBlankLine();
     putProduct(3, bulk);
     EXPECT_EQ(f.lines()->at(3).unitPrice, 1.67);
+    // Back in the company's currency a product's line has the product's price,
+    // not its dollar figure converted back (1,002 at 600).
+    changeCurrency(QStringLiteral("SDG"));
+    EXPECT_EQ(f.lines()->at(3).unitPrice, 1000.0);
 
     InvoiceFormController& purchase = open(std::nullopt, QStringLiteral("purchase"));
     putProduct(0, bulk);
