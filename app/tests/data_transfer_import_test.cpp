@@ -1,8 +1,9 @@
 // Data package import: section by section into a fresh company with every
-// row equal, a whole database file as the source, the once-only markers kept,
+// row equal, a whole database file as the source, the settings kept,
 // crafted packages and files refused with nothing written, and the inspection
 // and validation texts.
 #include "backup_test_support.h"
+#include "core/providers/workspace_preferences.h"
 #include "core/utils/app_errors.h"
 
 #include <QCryptographicHash>
@@ -17,6 +18,10 @@ namespace data_transfer_import_tests {
 using Json = nlohmann::ordered_json;
 using DTS = DataTransferService;
 
+// The workspace a setup wizard stores for an accountant.
+const QString kAccountantWorkspace = QString::fromStdString(
+    WorkspacePreferences::forPreset(WorkspacePreset::accounting).toJson().dump());
+
 class DataImportTest : public TransferCompanyTest {
   protected:
     void SetUp() override {
@@ -30,6 +35,7 @@ class DataImportTest : public TransferCompanyTest {
         if (rows > 0)
             fillTransferTables(*target, rows);
         target->setSetting(QStringLiteral("app_locale"), QStringLiteral("en"));
+        target->setSetting(QStringLiteral("workspace_preferences:tenants-id-2"), kAccountantWorkspace);
         target->setSetting(QStringLiteral("inventory_ledger_initialized_v1_t-9"),
                            QStringLiteral("2025-01-01"));
         target->setSetting(QStringLiteral("legacy_debts_repaired_v1"), QStringLiteral("2025-01-01"));
@@ -87,13 +93,18 @@ TEST_F(DataImportTest, PackageSectionBySectionIntoAFreshCompany) {
     }
     expectSameRowsAsSource(*target);
 
-    // The company section leaves only the source's company setting, and the
-    // target's markers of one-time work, which must never run again.
-    std::vector<std::string> keys;
-    for (const auto& row : target->select(QStringLiteral("SELECT key FROM app_settings ORDER BY key")))
-        keys.push_back(row.at(0).toText().toStdString());
-    EXPECT_EQ(keys, (std::vector<std::string>{"current_tenant_id", "inventory_ledger_initialized_v1_t-9",
-                                              "legacy_debts_repaired_v1"}));
+    // The company section brings the source's company setting; every other
+    // setting of the target stays as it was: the device's workspace and
+    // language, and the markers of one-time work, which must never run again.
+    std::vector<std::pair<std::string, std::string>> settings;
+    for (const auto& row : target->select(QStringLiteral("SELECT key, value FROM app_settings ORDER BY key")))
+        settings.emplace_back(row.at(0).toText().toStdString(), row.at(1).toText().toStdString());
+    EXPECT_EQ(settings, (std::vector<std::pair<std::string, std::string>>{
+                            {"app_locale", "en"},
+                            {"current_tenant_id", "tenants-id-2"},
+                            {"inventory_ledger_initialized_v1_t-9", "2025-01-01"},
+                            {"legacy_debts_repaired_v1", "2025-01-01"},
+                            {"workspace_preferences:tenants-id-2", kAccountantWorkspace.toStdString()}}));
 
     const QString log = traceLogText();
     EXPECT_TRUE(

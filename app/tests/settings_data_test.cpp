@@ -2,10 +2,12 @@
 // a package exported from one company file and imported into another
 // through the section wizard (its checks, a partial import and its warning,
 // the account moved to the imported company, every service over a fresh
-// handle), files the inspection refuses, an import with nothing ticked,
+// handle), a company's own package imported back keeping the device's
+// workspace, files the inspection refuses, an import with nothing ticked,
 // templates, and deleting all data down to the setup wizard.
 #include "backup_test_support.h"
 #include "connection/native/sqlite_connection.h"
+#include "core/providers/workspace_preferences_provider.h"
 #include "core/services/backup_service.h"
 #include "presentation/screens/settings/settings_data_transfer.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -41,6 +43,13 @@ class SettingsDataTest : public SettingsTest {
             .at(0)
             .toInt();
     }
+    // Two companies in every transfer table, the second one current.
+    void seedTwoCompanies() {
+        AllowDatabaseOnUiThread seeding;
+        AppDatabase& db = c().read(databaseProvider);
+        fillTransferTables(db, 2);
+        db.setSetting(QStringLiteral("current_tenant_id"), QStringLiteral("tenants-id-2"));
+    }
     void execute(const QString& sql) {
         AllowDatabaseOnUiThread seeding;
         c().read(databaseProvider).execute(sql);
@@ -64,12 +73,7 @@ class SettingsDataTest : public SettingsTest {
 
 TEST_F(SettingsDataTest, APackageExportedFromOneCompanyFileIsImportedIntoAnotherSectionBySection) {
     openData();
-    {
-        AllowDatabaseOnUiThread seeding;
-        AppDatabase& db = c().read(databaseProvider);
-        fillTransferTables(db, 2);
-        db.setSetting(QStringLiteral("current_tenant_id"), QStringLiteral("tenants-id-2"));
-    }
+    seedTwoCompanies();
     // No invoices: the sales section is empty in the package.
     for (const char* table : {"bank_transactions", "invoice_lines", "invoices"})
         execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
@@ -283,6 +287,42 @@ TEST_F(SettingsDataTest, AnImportWithEverySectionUntickedDoesNothing) {
     EXPECT_EQ(snack(), nullptr);
     EXPECT_EQ(count(QStringLiteral("debts")), 0);
     EXPECT_EQ(&c().read(databaseProvider), handle) << "nothing was rebuilt";
+}
+
+// A company's own package imported back: its rows as they were, and the
+// device's workspace (set up for an accountant) with them, not the defaults.
+TEST_F(SettingsDataTest, ImportingACompanysOwnPackageKeepsItsWorkspace) {
+    openData();
+    seedTwoCompanies();
+    {
+        AllowDatabaseOnUiThread writing;
+        DataTransferService::writeDataPackage(c().read(databaseProvider), file("own.json"), std::nullopt);
+    }
+    const auto importAll = [&] {
+        dialogs.answers = {file("own.json")};
+        click(inPane<QPushButton>("importPackageButton"));
+        QDialog* wizard = dialogNamed("dataImportWizard");
+        ASSERT_NE(wizard, nullptr);
+        pressButton(wizard, "importButton");
+        ASSERT_TRUE(waitUntil([&] { return snack() && snack()->durationMs() == 8000; }, 10000));
+        snack()->close();
+        settle();
+    };
+    importAll(); // the device's account now names the package's company
+    ASSERT_EQ(c().read(currentTenantIdProvider), QStringLiteral("tenants-id-2"));
+    const auto loadedWorkspace = [&]() -> WorkspacePreferencesNotifier& {
+        auto& notifier = c().read(workspacePreferencesProvider);
+        EXPECT_TRUE(waitUntil([&] { return notifier.whenLoaded().isFinished(); }));
+        return notifier;
+    };
+    QFuture<void> stored = loadedWorkspace().setPreset(WorkspacePreset::accounting);
+    ASSERT_TRUE(waitUntil([&] { return stored.isFinished(); }));
+    const qint64 accounts = count(QStringLiteral("accounts"));
+
+    importAll();
+    EXPECT_EQ(count(QStringLiteral("accounts")), accounts);
+    EXPECT_EQ(loadedWorkspace().state().toJson().dump(),
+              WorkspacePreferences::forPreset(WorkspacePreset::accounting).toJson().dump());
 }
 
 TEST_F(SettingsDataTest, TemplatesAreSavedWhereTheUserSaysAndACancelShowsNothing) {

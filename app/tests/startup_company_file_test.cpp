@@ -162,6 +162,15 @@ class StartupCompanyFileTest : public ::testing::Test {
     std::function<MissingCompanyFileAnswer(const QString&)> answer = [](const QString&) {
         return MissingCompanyFileAnswer::quit;
     };
+    // The owner's answer that restores the newest copy of the company.
+    std::function<MissingCompanyFileAnswer(const QString&)> restoreTheNewestCopy() {
+        return [this](const QString& file) {
+            const auto copies =
+                listCompanyCopies(file, BackupService::autoBackupDirectoryPath(), accounts.currentTenant()->id);
+            restoreMissingCompanyFile(file, copies.at(0).path, prefs, clock);
+            return MissingCompanyFileAnswer::restored;
+        };
+    }
 };
 
 TEST_F(StartupCompanyFileTest, AMissingFileIsNeverReplacedByAnEmptyOne) {
@@ -376,12 +385,7 @@ TEST_F(StartupCompanyFileTest, AnEmptyOrBrokenCompanyFileIsAskedAboutAndKeptAsid
         EXPECT_TRUE(accounts.isSetupComplete());
 
         // Restoring puts the copy in place and keeps the broken file beside it.
-        answer = [this](const QString& file) {
-            const auto copies =
-                listCompanyCopies(file, BackupService::autoBackupDirectoryPath(), accounts.currentTenant()->id);
-            restoreMissingCompanyFile(file, copies.at(0).path, prefs, clock);
-            return MissingCompanyFileAnswer::restored;
-        };
+        answer = restoreTheNewestCopy();
         EXPECT_FALSE(runStartupSteps(services()).quit);
         const auto rows = tenants();
         ASSERT_EQ(rows.size(), 1u);
@@ -398,6 +402,32 @@ TEST_F(StartupCompanyFileTest, AnEmptyOrBrokenCompanyFileIsAskedAboutAndKeptAsid
         EXPECT_TRUE(QFileInfo::exists(backup));
         QFile::remove(aside);
     }
+}
+
+// A folder standing where the company file should be is met as a broken
+// file is: asked about with the copies, left as it was on quitting, and on a
+// restore renamed aside whole, with everything the user kept in it.
+TEST_F(StartupCompanyFileTest, AFolderInTheCompanyFilesPlaceIsAskedAboutAndRenamedAsideWhole) {
+    const QString id = setUpAccount();
+    autoBackupOf(id, QStringLiteral("Noor"));
+    ASSERT_TRUE(QDir().mkpath(dbPath()));
+    const QByteArray kept("the owner's notes\n");
+    writeBytes(QDir(dbPath()).filePath(QStringLiteral("notes.txt")), kept);
+    EXPECT_EQ(companyFileProblem(dbPath()), CompanyFileProblem::notADatabase);
+
+    answer = [](const QString&) { return MissingCompanyFileAnswer::quit; };
+    EXPECT_TRUE(runStartupSteps(services()).quit);
+    EXPECT_EQ(problems, std::vector<CompanyFileProblem>{CompanyFileProblem::notADatabase});
+    EXPECT_TRUE(calls.isEmpty()) << "no handle opened the file: " << calls.join(u',').toStdString();
+    EXPECT_EQ(readBytes(QDir(dbPath()).filePath(QStringLiteral("notes.txt"))), kept);
+
+    answer = restoreTheNewestCopy();
+    EXPECT_FALSE(runStartupSteps(services()).quit);
+    ASSERT_EQ(tenants().size(), 1u);
+    EXPECT_EQ(tenants()[0].companyName, QStringLiteral("Noor"));
+    const QString aside = QDir(QFileInfo(dbPath()).absolutePath())
+                              .filePath(QStringLiteral("pellwick_broken_2025-05-04T10-31-00.db"));
+    EXPECT_EQ(readBytes(QDir(aside).filePath(QStringLiteral("notes.txt"))), kept);
 }
 
 // A file set aside keeps what belongs to it: a log or journal that holds

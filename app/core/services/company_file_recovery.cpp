@@ -100,6 +100,7 @@ bool sideHoldsChanges(const QString& companyFile, const QString& suffix) {
                                             : QFileInfo(companyFile + suffix).size() > 0;
 }
 
+// A folder in the file's place is renamed as it stands, with what it holds.
 void moveAside(const QString& from, const QString& to) {
     if (QFileInfo::exists(from) && !QFile::rename(from, to))
         throw FileAccessError(QStringLiteral("Cannot move %1 to %2").arg(from, to), from);
@@ -153,6 +154,10 @@ CompanyFileLook lookAtCompanyFile(const QString& path, bool everyPage) {
     const QFileInfo info(path);
     if (!info.exists())
         return {CompanyFileProblem::missing};
+    // A folder in the file's place holds no company SQLite could open; it is
+    // set aside whole, as a broken file is, never emptied.
+    if (info.isDir())
+        return {CompanyFileProblem::notADatabase};
     if (info.size() == 0)
         return {CompanyFileProblem::empty};
     QFile file(path);

@@ -38,12 +38,6 @@ const QStringList kRequiredTables = {
     QStringLiteral("journals"), QStringLiteral("transactions"),  QStringLiteral("transaction_lines"),
 };
 
-// Settings of the target that a replaced company section keeps: the markers
-// of one-time work already done on this database (booking the opening stock,
-// repairing old debts), which must never run a second time.
-const QString kKeptSettingsCondition = QStringLiteral(
-    "\"key\" GLOB 'inventory_ledger_initialized_v1_*' OR \"key\" = 'legacy_debts_repaired_v1'");
-
 // Why a package could not be read, said in the interface's language; the
 // reader's own words (a byte offset and a rule of the grammar) go to the trace.
 const QString kCutOrDamaged = QStringLiteral("تعذر قراءة ملف التصدير: الملف مقطوع أو تالف.");
@@ -411,9 +405,16 @@ qint64 replaceTables(AppDatabase& target, const RowSource& rowsOf, const QSet<QS
             if (!tables.contains(*it))
                 continue;
             QString sql = QStringLiteral("DELETE FROM ") + data_transfer::quoteIdentifier(*it);
-            if (*it == QStringLiteral("app_settings"))
-                sql += QStringLiteral(" WHERE NOT (") + kKeptSettingsCondition + u')';
-            conn.execute(sql);
+            if (*it == QStringLiteral("app_settings")) {
+                // Only the settings a package carries are replaced: the rest
+                // (this device's workspace, its language, the markers of
+                // one-time work already done) stay as they were.
+                const QStringList& keys = DataTransferService::transferableSettingsKeys();
+                conn.execute(sql + QStringLiteral(" WHERE ") + data_transfer::carriedSettingsCondition(),
+                             SqlArgs(keys.begin(), keys.end()));
+            } else {
+                conn.execute(sql);
+            }
             target.markChanged(*it);
         }
         data_transfer::RowInserter inserter(conn);

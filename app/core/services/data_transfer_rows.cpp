@@ -176,20 +176,21 @@ Json readRows(SqliteConnection& conn, const QString& sql, const QStringList& arg
     return rows;
 }
 
+QString carriedSettingsCondition() {
+    QStringList marks;
+    for (qsizetype i = 0; i < DataTransferService::transferableSettingsKeys().size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("\"key\" IN (%1)").arg(marks.join(QStringLiteral(", ")));
+}
+
 namespace rows_detail {
 
 // The query of a transfer table's rows (in `schema` when given) and its arguments.
 std::pair<QString, QStringList> transferTableQuery(const QString& table, const QString& schema = {}) {
     const QString prefix = schema.isEmpty() ? QString() : quoteIdentifier(schema) + u'.';
-    if (table == QStringLiteral("app_settings")) {
-        const QStringList& keys = DataTransferService::transferableSettingsKeys();
-        QStringList marks;
-        for (qsizetype i = 0; i < keys.size(); ++i)
-            marks << QStringLiteral("?");
-        return {QStringLiteral("SELECT * FROM %1\"app_settings\" WHERE \"key\" IN (%2)")
-                    .arg(prefix, marks.join(QStringLiteral(", "))),
-                keys};
-    }
+    if (table == QStringLiteral("app_settings"))
+        return {QStringLiteral("SELECT * FROM %1\"app_settings\" WHERE ").arg(prefix) + carriedSettingsCondition(),
+                DataTransferService::transferableSettingsKeys()};
     return {QStringLiteral("SELECT * FROM ") + prefix + quoteIdentifier(table), {}};
 }
 

@@ -46,6 +46,9 @@ Json readRows(SqliteConnection& conn, const QString& sql, const QStringList& arg
 // Every row of a query, one at a time, as objects in column order.
 void forEachRow(SqliteConnection& conn, const QString& sql, const QStringList& args,
                 const std::function<void(const Json&)>& visit);
+// The app_settings rows a package carries: `"key" IN (?, ...)`, one mark per
+// transferable settings key, bound in that list's order.
+QString carriedSettingsCondition();
 // The rows a package carries for a transfer table: app_settings only with the
 // transferable keys, other tables whole, in the database's natural order.
 Json readTransferTableRows(SqliteConnection& conn, const QString& table);

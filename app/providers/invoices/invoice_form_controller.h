@@ -184,6 +184,12 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     void repriceForContact();
     void applyProductToLine(InvoiceLineItem& line, const Product& product,
                             const InvoicePricing& prices) const;
+    // Puts the price `priceIn` gives at `prices` on the line. On a foreign
+    // invoice it is a converted figure: the line keeps the company's own price
+    // as the one given, so a currency change starts from that, not from the
+    // rounded conversion.
+    static void setProductPrice(InvoiceLineItem& line, const InvoicePricing& prices,
+                                const std::function<double(const InvoicePricing&)>& priceIn);
     void syncSaleUnits();
     void emitChanged();
 
@@ -215,6 +221,9 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     bool _currencyChosen = false;
     // The currency chosen last: a rate looked up for an earlier choice comes back to nothing.
     quint64 _currencyAsked = 0;
+    // The rate each currency had when the form last left it: the rate a line's
+    // given price was worth, whether stored or typed by hand.
+    std::map<QString, double> _ratesLeft;
     InvoiceLinesModel* _lines = nullptr;
     bool _isSaving = false;
     bool _isLoading = false;

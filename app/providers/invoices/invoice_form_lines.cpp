@@ -27,7 +27,7 @@ void InvoiceFormController::applyProductToLine(InvoiceLineItem& line, const Prod
     line.saleUnitFactor = option.factor;
     line.unitName.reset();
     line.unitFactor = 1.0;
-    line.unitPrice = prices.saleUnitPrice(product, option);
+    setProductPrice(line, prices, [&](const InvoicePricing& p) { return p.saleUnitPrice(product, option); });
     line.manualPrice = false;
     line.taxPercent = product.taxRate;
     InvoiceLinesModel::bumpRevision(line);
@@ -152,11 +152,11 @@ void InvoiceFormController::chooseSaleUnit(int row, const QString& unit) {
     if (!product)
         return;
     const ProductSaleUnitOption option = resolveProductSaleUnit(*product, unit);
-    const double price = pricing().saleUnitPrice(*product, option);
+    const InvoicePricing prices = pricing();
     _lines->updateLine(row, [&](InvoiceLineItem& line) {
         line.saleUnit = option.unit;
         line.saleUnitFactor = option.factor;
-        line.unitPrice = price;
+        setProductPrice(line, prices, [&](const InvoicePricing& p) { return p.saleUnitPrice(*product, option); });
         line.manualPrice = false;
         InvoiceLinesModel::bumpRevision(line);
     });
@@ -176,11 +176,11 @@ void InvoiceFormController::chooseExtraUnit(int row, const std::optional<QString
                 unit = u;
                 break;
             }
-    const double price = pricing().defaultPrice(*product, unit);
+    const InvoicePricing prices = pricing();
     _lines->updateLine(row, [&](InvoiceLineItem& line) {
         line.unitName = unit ? std::optional<QString>(unit->unitName) : std::nullopt;
         line.unitFactor = unit ? unit->factor : 1.0;
-        line.unitPrice = price;
+        setProductPrice(line, prices, [&](const InvoicePricing& p) { return p.defaultPrice(*product, unit); });
         line.manualPrice = false;
         InvoiceLinesModel::bumpRevision(line);
     });

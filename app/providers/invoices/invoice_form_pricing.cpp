@@ -86,9 +86,11 @@ void InvoiceFormController::repriceForContact() {
         const auto product = productOf(line);
         if (!product)
             continue;
-        double price = 0.0;
+        std::function<double(const InvoicePricing&)> priceIn;
         if (productHasPackagedUnits(*product)) {
-            price = prices.saleUnitPrice(*product, resolveProductSaleUnit(*product, line.saleUnit));
+            priceIn = [&product, option = resolveProductSaleUnit(*product, line.saleUnit)](const InvoicePricing& p) {
+                return p.saleUnitPrice(*product, option);
+            };
         } else {
             std::optional<ProductUnit> unit;
             for (const ProductUnit& u : unitsOf(product->id))
@@ -96,13 +98,29 @@ void InvoiceFormController::repriceForContact() {
                     unit = u;
                     break;
                 }
-            price = prices.defaultPrice(*product, unit);
+            priceIn = [&product, unit](const InvoicePricing& p) { return p.defaultPrice(*product, unit); };
         }
-        _lines->updateLine(r, [price](InvoiceLineItem& l) {
-            l.unitPrice = price;
+        _lines->updateLine(r, [&](InvoiceLineItem& l) {
+            setProductPrice(l, prices, priceIn);
             InvoiceLinesModel::bumpRevision(l);
         });
     }
+}
+
+void InvoiceFormController::setProductPrice(InvoiceLineItem& line, const InvoicePricing& prices,
+                                            const std::function<double(const InvoicePricing&)>& priceIn) {
+    line.unitPrice = priceIn(prices);
+    line.given.reset();
+    if (!prices.isForeign() || !(prices.rate > 0.0))
+        return;
+    InvoicePricing own = prices;
+    own.currency = prices.companyCurrency;
+    own.rate = 1.0;
+    line.given = InvoiceLineItem::Given{.price = priceIn(own),
+                                        .discount = line.discountAmount * prices.rate,
+                                        .currency = prices.companyCurrency,
+                                        .shownPrice = line.unitPrice,
+                                        .shownDiscount = line.discountAmount};
 }
 
 QFuture<void> InvoiceFormController::onCurrencyChanged(QString code) {
@@ -127,19 +145,38 @@ QFuture<void> InvoiceFormController::onCurrencyChanged(QString code) {
         if (asked != _currencyAsked)
             co_return;
     }
+    const QString from = _currency;
+    _ratesLeft[from] = oldRate;
     _currency = code;
     _rateText = stored ? formatExchangeRate(*stored) : QString();
     const double newRate = rate();
-    if (oldRate > 0.0 && newRate > 0.0) {
-        for (int r = 0; r < _lines->size(); ++r) {
-            if (_lines->at(r).unitPrice == 0.0)
-                continue;
-            _lines->updateLine(r, [&](InvoiceLineItem& l) {
-                l.unitPrice = convertAmount(l.unitPrice, oldRate, newRate, code);
-                l.discountAmount = convertAmount(l.discountAmount, oldRate, newRate, code);
-                InvoiceLinesModel::bumpRevision(l);
-            });
-        }
+    for (int r = 0; r < _lines->size(); ++r) {
+        if (_lines->at(r).unitPrice == 0.0)
+            continue;
+        _lines->updateLine(r, [&](InvoiceLineItem& l) {
+            // A figure other than the one the last change showed was given
+            // since, in the currency being left.
+            if (!l.given || l.unitPrice != l.given->shownPrice || l.discountAmount != l.given->shownDiscount)
+                l.given = InvoiceLineItem::Given{.price = l.unitPrice,
+                                                 .discount = l.discountAmount,
+                                                 .currency = from,
+                                                 .shownPrice = l.unitPrice,
+                                                 .shownDiscount = l.discountAmount};
+            InvoiceLineItem::Given& g = *l.given;
+            const double givenRate = g.currency == _companyCurrency ? 1.0 : _ratesLeft[g.currency];
+            if (g.currency == code) {
+                l.unitPrice = g.price;
+                l.discountAmount = g.discount;
+            } else if (givenRate > 0.0 && newRate > 0.0) {
+                l.unitPrice = convertAmount(g.price, givenRate, newRate, code);
+                l.discountAmount = convertAmount(g.discount, givenRate, newRate, code);
+            } else {
+                return; // no rate to convert by: the figures stay as they are
+            }
+            g.shownPrice = l.unitPrice;
+            g.shownDiscount = l.discountAmount;
+            InvoiceLinesModel::bumpRevision(l);
+        });
     }
     _lines->refreshAll();
     emitChanged();

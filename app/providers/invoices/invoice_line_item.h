@@ -32,6 +32,18 @@ struct InvoiceLineItem {
     bool manualPrice = false;
     // The discount field's check shows from the user's first change of it on.
     bool discountEdited = false;
+    // The price and discount as they were given (typed, priced or loaded), in
+    // the currency they were given in, and the figures the last currency change
+    // put in their place. Each change converts from what was given, so going
+    // away and back never compounds the rounding of a converted figure.
+    struct Given {
+        double price = 0.0;
+        double discount = 0.0;
+        QString currency;
+        double shownPrice = 0.0;
+        double shownDiscount = 0.0;
+    };
+    std::optional<Given> given;
 
     // A blank line with the next id of the process-wide counter.
     static InvoiceLineItem blank();

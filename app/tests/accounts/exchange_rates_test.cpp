@@ -8,7 +8,8 @@
 // the decimals it was recorded with (0.307, not 0.31) on the card, the quick
 // cards and today's list, and the converter writes the target's decimals. A
 // currency chosen from the keyboard leaves the focus on its drop-down, so the
-// next choice is a key away.
+// next choice is a key away; the swap button reverses the pair; Return on
+// the rate records it.
 #include "books_screen_fixture.h"
 
 #include "core/utils/bidi_text.h"
@@ -190,6 +191,42 @@ TEST_F(ExchangeRates, AKuwaitiShopsRatesKeepTheirDecimalsAndTheConverterWritesTh
         }
         window.reset();
         settle();
+    }
+}
+
+TEST_F(ExchangeRates, ReturnInTheRateFieldRecordsTheRateAndNeverOpensTheCalendar) {
+    openAt(QStringLiteral("/exchange-rates"), "exchangeRatesScreen");
+    rates()->openAddRate(QStringLiteral("USD"), QStringLiteral("SDG"));
+    QDialog* dialog = addDialog();
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("rateField"));
+    QApplication::setActiveWindow(dialog);
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Return); // empty: refused as the save refuses it
+    EXPECT_EQ(snackText(), QStringLiteral(u"الرجاء إدخال سعر صحيح"));
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClicks(field, QStringLiteral("600"), Qt::NoModifier, 80); // a person's pace, not a scan
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return rateText() == u"1 USD  →  600.00 SDG"; }));
+    EXPECT_TRUE(picker.dateRequests.empty());
+}
+
+TEST_F(ExchangeRates, TheSwapButtonReversesThePairInBothDropDowns) {
+    openAt(QStringLiteral("/exchange-rates"), "exchangeRatesScreen");
+    const auto shown = [&] {
+        QComboBox* from = choice("fromCurrency");
+        QComboBox* to = choice("toCurrency");
+        return from && to ? from->currentData().toString() + u'>' + to->currentData().toString() : QString();
+    };
+    for (const auto& [from, to] : {std::pair{"KWD", "USD"}, std::pair{"USD", "AED"}}) {
+        const QString pair = QString::fromLatin1(from) + u'>' + QString::fromLatin1(to);
+        const QString reversed = QString::fromLatin1(to) + u'>' + QString::fromLatin1(from);
+        SCOPED_TRACE(pair.toStdString());
+        rates()->setPair(QString::fromLatin1(from), QString::fromLatin1(to));
+        ASSERT_TRUE(waitForText(shown, pair));
+        click(rates(), "swapCurrencies");
+        EXPECT_TRUE(waitForText(shown, reversed));
+        click(rates(), "swapCurrencies");
+        EXPECT_TRUE(waitForText(shown, pair));
     }
 }
 

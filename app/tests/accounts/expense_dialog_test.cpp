@@ -1,9 +1,9 @@
 // The quick expense dialog over a real company: "1,250.5" and Enter record
 // Dr 5390 / Cr 1100 and leave an undo on the window that reverses it once; an
 // undo of an entry reversed meanwhile is shown as refused; a second Enter
-// while saving records nothing more; the amount field drops what is not a
-// digit, "." or ","; a company's own account and then a category, and the
-// bank; amounts that are not one.
+// while saving records nothing more; the amount field keeps what is typed,
+// takes Arabic-Indic digits and refuses what no amount field takes, in their
+// words; a company's own account and then a category, and the bank.
 #include "books_screen_fixture.h"
 
 #include "presentation/widgets/common/chip_group.h"
@@ -33,6 +33,14 @@ class QuickExpense : public BooksScreenFixture {
     }
     QLineEdit* amount(ExpenseDialog* d) const { return d->findChild<QLineEdit*>(QStringLiteral("expenseAmount")); }
     void enter(ExpenseDialog* d) { QTest::keyClick(amount(d), Qt::Key_Return); }
+    // Each character as a keyboard gives it, an Arabic one too, at a person's pace.
+    void typeInto(QLineEdit* field, const QString& text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(field, &press);
+            QTest::qWait(80); // a person's pace between keys, not a wait for what follows
+        }
+    }
     double balanceOf(const QString& account) {
         AllowDatabaseOnUiThread reading;
         return books().read(databaseProvider).calculateAccountBalance(account);
@@ -136,19 +144,22 @@ TEST_F(QuickExpense, TheFieldTheChipsAndThePayerDecideWhatIsRecorded) {
     ASSERT_TRUE(waitUntil([&] { return chips->chips().size() == 9; }));
     EXPECT_EQ(chips->chips().back().label, QStringLiteral(u"تغليف"));
 
-    // Letters and Arabic-Indic digits are dropped as typed.
-    QTest::keyClicks(amount(dialog), QStringLiteral("7a"));
-    QKeyEvent arabicSeven(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral(u"٧"));
-    QApplication::sendEvent(amount(dialog), &arabicSeven);
-    EXPECT_EQ(amount(dialog)->text(), QStringLiteral("7"));
-
-    // Amounts that are not one.
-    for (const char* bad : {"", "0", "1.2.3"}) {
-        amount(dialog)->setText(QString::fromLatin1(bad));
+    // Nothing typed is dropped; what no amount field takes is refused on
+    // saving in the words they use.
+    const QString noAmount = QStringLiteral(u"أدخل المبلغ");
+    const QString notANumber = QStringLiteral(u"رقم غير صالح");
+    const std::vector<std::pair<QString, QString>> refused = {
+        {QString(), noAmount},       {QStringLiteral("0"), noAmount},
+        {QStringLiteral("-5"), noAmount}, {QStringLiteral("1,2x"), notANumber},
+        {QStringLiteral("7a"), notANumber}, {QStringLiteral("1e400"), notANumber},
+        {QStringLiteral("1e4"), notANumber}};
+    for (const auto& [typed, error] : refused) {
+        amount(dialog)->clear();
+        typeInto(amount(dialog), typed);
+        EXPECT_EQ(amount(dialog)->text(), typed);
         dialog->save();
-        EXPECT_EQ(dialog->findChild<FormField*>(QStringLiteral("expenseAmountField"))->errorText(),
-                  QStringLiteral(u"أدخل المبلغ"))
-            << bad;
+        EXPECT_EQ(dialog->findChild<FormField*>(QStringLiteral("expenseAmountField"))->errorText(), error)
+            << typed.toStdString();
     }
     EXPECT_TRUE(expenseEntries().empty());
 
@@ -158,11 +169,14 @@ TEST_F(QuickExpense, TheFieldTheChipsAndThePayerDecideWhatIsRecorded) {
     chips->chip(QStringLiteral("5300"))->click();
     EXPECT_EQ(dialog->chosenKey(), QStringLiteral("5300"));
     dialog->findChild<ChipGroup*>(QStringLiteral("expensePaidFrom"))->chip(QStringLiteral("bank"))->click();
-    amount(dialog)->setText(QStringLiteral("90"));
+    // Typed on an Arabic keyboard, as a product's price is.
+    amount(dialog)->clear();
+    typeInto(amount(dialog), QStringLiteral(u"٩٠٫٥"));
+    EXPECT_EQ(amount(dialog)->text(), QStringLiteral(u"٩٠٫٥"));
     dialog->findChild<QPushButton*>(QStringLiteral("expenseSave"))->click();
     ASSERT_TRUE(waitUntil([&] { return expenseEntries().size() == 1; }));
-    EXPECT_DOUBLE_EQ(balanceOf(rent), 90);
-    EXPECT_DOUBLE_EQ(balanceOf(bank), -90);
+    EXPECT_DOUBLE_EQ(balanceOf(rent), 90.5);
+    EXPECT_DOUBLE_EQ(balanceOf(bank), -90.5);
 }
 
 } // namespace

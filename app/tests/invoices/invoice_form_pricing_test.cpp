@@ -48,7 +48,7 @@ TEST_F(InvoiceFormPricingTest, ACurrencyChangeConvertsEveryPricedLineAtTheNewDec
     EXPECT_EQ(f.rateText(), QString());
     EXPECT_EQ(line(0), std::make_pair(1500.0, 60.0));
 
-    EXPECT_EQ(line(2), std::make_pair(1002.0, 0.0)); // 1.67 back at 600
+    EXPECT_EQ(line(2), std::make_pair(1000.0, 0.0)); // as typed, not 1.67 back at 600
     f.editUnitPrice(2, QStringLiteral("1000"));
     changeCurrency(QStringLiteral("KWD"));
     EXPECT_EQ(line(2), std::make_pair(0.667, 0.0));
@@ -69,6 +69,49 @@ TEST_F(InvoiceFormPricingTest, WithoutAStoredRateNothingMovesAndATypedRateMovesN
     f.setRateText(QStringLiteral("650"));
     EXPECT_EQ(f.rate(), 650.0);
     EXPECT_EQ(line(0), std::make_pair(1500.0, 60.0));
+}
+
+TEST_F(InvoiceFormPricingTest, AwayAndBackGivesThePricesAsTypedWhateverTheRateWas) {
+    // A dinar shop's purchase: 0.800 x 4 and 0.100, a subtotal of 3.300.
+    companyIn(QStringLiteral("KWD"));
+    struct Case {
+        const char* name;
+        double storedRate; // 0: none stored, the rate typed by hand
+        std::pair<double, double> milkInUsd, waterInUsd;
+    };
+    // The typed case first: the stored rate stays stored.
+    for (const Case& c : {Case{"a typed rate", 0.0, {0.8, 0.0}, {0.1, 0.0}},
+                          Case{"a stored rate", 3.257, {0.25, 0.0}, {0.03, 0.0}}}) {
+        SCOPED_TRACE(c.name);
+        if (c.storedRate > 0)
+            storeRate(QStringLiteral("USD"), c.storedRate, QStringLiteral("KWD"));
+        InvoiceFormController& f = open(std::nullopt, QStringLiteral("purchase"));
+        ASSERT_TRUE(waitUntil([&] { return f.currency() == QStringLiteral("KWD"); }));
+        priced(0, "0.800");
+        f.editQuantity(0, QStringLiteral("4"));
+        priced(1, "0.100");
+        EXPECT_DOUBLE_EQ(f.subtotal(), 3.3);
+
+        changeCurrency(QStringLiteral("USD"));
+        EXPECT_EQ(line(0), c.milkInUsd);
+        EXPECT_EQ(line(1), c.waterInUsd);
+        if (c.storedRate == 0)
+            f.setRateText(QStringLiteral("0.307"));
+
+        changeCurrency(QStringLiteral("KWD"));
+        EXPECT_EQ(line(0), std::make_pair(0.8, 0.0));
+        EXPECT_EQ(line(1), std::make_pair(0.1, 0.0));
+        EXPECT_DOUBLE_EQ(f.subtotal(), 3.3);
+
+        // A price typed in dollars is what a later change converts from.
+        changeCurrency(QStringLiteral("USD"));
+        f.editUnitPrice(1, QStringLiteral("0.04"));
+        changeCurrency(QStringLiteral("KWD"));
+        changeCurrency(QStringLiteral("USD"));
+        EXPECT_EQ(line(1), std::make_pair(0.04, 0.0));
+        form.reset();
+        settle();
+    }
 }
 
 TEST_F(InvoiceFormPricingTest, ProductPricesFollowTheTypeTheLevelAndTheCurrency) {
@@ -121,6 +164,10 @@ TEST_F(InvoiceFormPricingTest, ProductPricesFollowTheTypeTheLevelAndTheCurrency)
     f.addBlankLine();
     putProduct(3, bulk);
     EXPECT_EQ(f.lines()->at(3).unitPrice, 1.67);
+    // Back in the company's currency a product's line has the product's price,
+    // not its dollar figure converted back (1,002 at 600).
+    changeCurrency(QStringLiteral("SDG"));
+    EXPECT_EQ(f.lines()->at(3).unitPrice, 1000.0);
 
     InvoiceFormController& purchase = open(std::nullopt, QStringLiteral("purchase"));
     putProduct(0, bulk);

@@ -70,13 +70,13 @@ class InvoiceFormTest : public PosTest {
         form->chooseProduct(row, listed(product->id));
     }
 
-    void storeRate(const QString& currency, double rate) {
+    void storeRate(const QString& currency, double rate, const QString& base = QStringLiteral("SDG")) {
         AllowDatabaseOnUiThread seeding;
         c().read(currencyRepositoryProvider)
             .recordRate({.effectiveDate = at(2025, 1, 1),
                          .fromCurrency = currency,
                          .tenantId = tenant,
-                         .toCurrency = QStringLiteral("SDG"),
+                         .toCurrency = base,
                          .rate = rate});
     }
     // A stored draft sale with one described line.

@@ -107,6 +107,9 @@ AddRateDialog::AddRateDialog(const ScreenContext& context, const QString& from, 
     _rate->setObjectName(QStringLiteral("rateField"));
     _rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     column->addWidget(captionedField(QStringLiteral(u"السعر *"), _rate, this));
+    // Return on the rate records it, as the save button does; a scanner's
+    // Enter never gets here (the number fields' guard keeps it).
+    connect(_rate, &QLineEdit::returnPressed, this, [this] { save(); });
     _hint =
         styledLabel(QString(), TextStyle::bodySmall, this, mutedTextColor(this), QStringLiteral("rateHint"));
     column->addWidget(_hint);
@@ -116,6 +119,8 @@ AddRateDialog::AddRateDialog(const ScreenContext& context, const QString& from, 
     _dateButton->setProperty("variant", QStringLiteral("outlined"));
     _dateButton->setIcon(AppIcons::icon(AppIcon::calendarToday, 18, primaryColor(this)));
     _dateButton->setText(dayText(_date));
+    // Never the dialog's default: Return in a field does not open the calendar.
+    _dateButton->setAutoDefault(false);
     connect(_dateButton, &QPushButton::clicked, this, [this] {
         const QDateTime now = _context.container.read(clockProvider).now();
         _context.container.read(datePickerProvider)

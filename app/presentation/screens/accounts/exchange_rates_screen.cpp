@@ -287,9 +287,10 @@ void ExchangeRatesScreen::rebuild() {
     readToday();
 }
 
-void ExchangeRatesScreen::setPair(const QString& from, const QString& to) {
-    _from = from;
-    _to = to;
+// By value: the swap passes the screen's own pair, reversed.
+void ExchangeRatesScreen::setPair(QString from, QString to) {
+    _from = std::move(from);
+    _to = std::move(to);
     _rebuildLater.request();
 }
 

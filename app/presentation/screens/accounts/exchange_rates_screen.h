@@ -46,7 +46,7 @@ class ExchangeRatesScreen final : public QWidget {
     QString from() const { return _from; }
     QString to() const { return _to; }
     // The pair at once; the body shows it once the signal being handled has returned.
-    void setPair(const QString& from, const QString& to);
+    void setPair(QString from, QString to);
     RateConverter* converter() const { return _converter; }
     void openAddRate(const std::optional<QString>& from = std::nullopt,
                      const std::optional<QString>& to = std::nullopt);

@@ -47,15 +47,6 @@ QProgressBar* loadingBar(const QString& objectName, QWidget* parent) {
     return bar;
 }
 
-// A money field that may stay empty: anything else must read as an amount.
-FormField::Validator amountOrBlank(const QLocale& locale) {
-    return [locale](const QString& text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty() || tryParseAmount(text))
-            return std::nullopt;
-        return AppText::of(locale, QStringLiteral("رقم غير صالح"));
-    };
-}
-
 } // namespace product_form_sections_detail
 
 FormField* ProductFormScreen::field(const QString& label, const QString& objectName, QWidget* parent,
@@ -227,7 +218,7 @@ QWidget* ProductFormScreen::buildPrices() {
             return std::nullopt;
         return AppText::of(locale, QStringLiteral("رقم غير صالح"));
     };
-    _cost->setValidator(product_form_sections_detail::amountOrBlank(locale));
+    _cost->setValidator(FormField::amountOrBlank(locale));
     _wholesale->setValidator(plainOrBlank);
     _minPrice->setValidator(plainOrBlank);
     // What is typed stays as typed: a text the form cannot read as the same
@@ -282,7 +273,7 @@ QWidget* ProductFormScreen::buildPackaging() {
         price = field(QString::fromUtf8(priceLabel), priceName, box);
         factor->setNumeric(true);
         price->setNumeric(true);
-        price->setValidator(product_form_sections_detail::amountOrBlank(_context.locale));
+        price->setValidator(FormField::amountOrBlank(_context.locale));
         pair->addWidget(factor, 1);
         pair->addWidget(price, 1);
         static_cast<QVBoxLayout*>(layout)->addLayout(pair);

@@ -2,10 +2,12 @@
 // buttons sit inside the box in either reading direction.
 #include "presentation/widgets/common/form_field.h"
 
+#include "core/localization/app_text.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/desktop_widgets.h"
 #include "date_format/typed_date.h"
+#include "decimal_utils/amount_parse.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QEvent>
@@ -182,6 +184,14 @@ void FormField::setReadOnly(bool readOnly) {
 
 bool FormField::isReadOnly() const {
     return _line ? _line->isReadOnly() : _multi->isReadOnly();
+}
+
+FormField::Validator FormField::amountOrBlank(const QLocale& locale) {
+    return [locale](const QString& text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty() || tryParseAmount(text))
+            return std::nullopt;
+        return AppText::of(locale, QStringLiteral("رقم غير صالح"));
+    };
 }
 
 void FormField::setNumeric(bool numeric) {

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QHBoxLayout;
 class QKeyEvent;
+class QLocale;
 class QToolButton;
 
 namespace tamvoria {
@@ -69,6 +70,9 @@ class FormField final : public QWidget {
     void openDateCalendar();
 
     void setValidator(Validator validator) { _validator = std::move(validator); }
+    // A money field that may stay empty: anything else must read as an amount
+    // (Arabic-Indic digits too, no exponent), else "رقم غير صالح".
+    static Validator amountOrBlank(const QLocale& locale);
     // Runs the validator and shows its error (or clears it); true when valid.
     bool validate();
     void setErrorText(const QString& error);

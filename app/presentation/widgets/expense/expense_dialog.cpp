@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -97,9 +96,9 @@ ExpenseDialog::ExpenseDialog(ProviderContainer& container, QWidget* parent, QWid
     QFont big = _amount->lineEdit()->font();
     big.setPixelSize(22);
     _amount->lineEdit()->setFont(big);
-    // Digits, "." and "," only: anything else typed is dropped.
-    _amount->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), _amount->lineEdit()));
+    // Read as every amount field reads it; nothing typed is dropped, a text
+    // that is no amount is said so on saving.
+    _amount->setValidator(FormField::amountOrBlank(QLocale()));
     // The company's currency, none before it is known.
     const std::optional<QString> currency = knownCompanyCurrency(_container);
     _amount->setSuffix(currency ? currencySymbolIn(QLocale(), *currency) : QString());
@@ -210,9 +209,9 @@ void ExpenseDialog::loadCustomAccounts() {
 void ExpenseDialog::save() {
     if (_saving)
         return;
-    QString text = _amount->text().trimmed();
-    text.remove(u',');
-    const auto amount = tryParsePlainAmount(text);
+    if (!_amount->validate())
+        return;
+    const auto amount = tryParseAmount(_amount->text());
     if (!amount || !(*amount > 0)) {
         _amount->setErrorText(looked(QStringLiteral(u"أدخل المبلغ")));
         return;
