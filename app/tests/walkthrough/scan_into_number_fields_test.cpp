@@ -576,18 +576,32 @@ TEST_F(ScanIntoNumberFieldsTest, AScanWhereverTheFocusIsBooksNothing) {
         {"exchange_rate", [this, filled] { return filled(pressed(go(QStringLiteral("/exchange-rates")), "recordRateFab")); }},
     };
     const QStringList notices = {NumberFieldGuard::codeReadText(), NumberFieldGuard::codeReadElsewhereText()};
+    // The parts that can hold the focus, in the order found, and nothing.
+    const auto partsOf = [](QWidget* root) {
+        std::vector<QWidget*> parts;
+        for (QWidget* part : root->findChildren<QWidget*>())
+            if (part->isVisible() && part->isEnabled() && (part->focusPolicy() & Qt::TabFocus))
+                parts.push_back(part);
+        parts.push_back(nullptr);
+        return parts;
+    };
     for (const Booking& booking : bookings) {
         SCOPED_TRACE(booking.name);
         QPointer<QWidget> root = booking.open();
         ASSERT_TRUE(root) << booking.name;
-        std::vector<QPointer<QWidget>> parts;
-        for (QWidget* part : root->findChildren<QWidget*>())
-            if (part->isVisible() && part->isEnabled() && (part->focusPolicy() & Qt::TabFocus))
-                parts.emplace_back(part);
-        parts.emplace_back(nullptr); // nothing has the focus
-        EXPECT_GE(parts.size(), 3u) << booking.name;
-        for (const QPointer<QWidget>& part : parts) {
-            ASSERT_TRUE(root && root->isVisible()) << booking.name << ": the window went";
+        const size_t partCount = partsOf(root).size();
+        EXPECT_GE(partCount, 4u) << booking.name;
+        for (size_t i = 0; i < partCount; ++i) {
+            // A scan that closed the window has failed already; the next part is tried anew.
+            if (!root || !root->isVisible())
+                root = booking.open();
+            if (!root) {
+                ADD_FAILURE() << booking.name << ": not opened again";
+                break;
+            }
+            const std::vector<QWidget*> parts = partsOf(root);
+            ASSERT_LT(i, parts.size()) << booking.name;
+            QPointer<QWidget> part = parts[i];
             const std::string where = std::string(booking.name) + " / " +
                                       (part ? part->metaObject()->className() + (" " + part->objectName().toStdString())
                                             : std::string("nothing"));
@@ -642,21 +656,21 @@ TEST_F(ScanIntoNumberFieldsTest, ThePaymentOfADebtOpensInItsAmount) {
 TEST_F(ScanIntoNumberFieldsTest, AScanStartsNoShift) {
     seedKuwaitiShop(false);
     openWindow();
-    QWidget* sheet = pressed(go(QStringLiteral("/pos")), "shiftButton");
+    QPointer<QWidget> sheet = pressed(go(QStringLiteral("/pos")), "shiftButton");
     ASSERT_NE(sheet, nullptr);
     auto* start = sheet->findChild<QAbstractButton*>(QStringLiteral("startShiftButton"));
     ASSERT_TRUE(start && waitUntil([&] { return start->isVisible() && start->isEnabled(); }));
     focusOn(start);
-    for (const ScanEnding& ending : {kEndsWithReturn, kEndsWithReturn}) {
-        scanEnded(kTeaBarcode, ending);
+    for (int scan = 0; scan < 2; ++scan) {
+        scanTimed(kTeaBarcode, true);
         settle();
     }
     drain();
     SnackBar* bar = nullptr;
-    EXPECT_TRUE(waitUntil([&] { return (bar = SnackBar::current(sheet)) != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return sheet && (bar = SnackBar::current(sheet)) != nullptr; }));
     if (bar)
         EXPECT_EQ(bar->text(), NumberFieldGuard::codeReadElsewhereText());
-    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(sheet && sheet->isVisible());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cash_shifts")), 0);
 }
 
