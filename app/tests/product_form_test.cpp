@@ -12,6 +12,7 @@
 #include "tables/accounts.h"
 #include "date_format/typed_date.h"
 #include "presentation/widgets/common/form_field.h"
+#include "scanner_keys.h"
 
 #include <QRegularExpression>
 #include <QToolButton>
@@ -604,7 +605,9 @@ TEST_F(ProductFormTest, TheExpiryDateIsTypedOrItsCalendarOpenedByTheKeyboard) {
         const QString typed = QString::fromUtf16(c.typed);
         box->setFocus(Qt::TabFocusReason);
         settle();
-        type(QStringLiteral("expiryDate"), typed);
+        box->selectAll();
+        box->del();
+        typeAsAPerson(box, typed);
         QTest::keyClick(box, c.leaveBy.key());
         settle();
         EXPECT_EQ(field->errorText(), QString::fromUtf16(c.error)) << typed.toStdString();

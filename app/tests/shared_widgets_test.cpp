@@ -16,6 +16,7 @@
 #include "providers/platform_providers.h"
 #include "recording_date_picker.h"
 #include "screenshot_support.h"
+#include "scanner_keys.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -870,12 +871,8 @@ TEST(DatePickerTest, TheDialogsTakeADayTypedAsYearMonthAndDay) {
     host.window.activateWindow();
     QApplication::setActiveWindow(&host.window);
     const auto typeKeys = [](const QString& text) {
-        for (const QChar ch : text) {
-            QWidget* focus = QApplication::focusWidget();
-            ASSERT_NE(focus, nullptr);
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(focus, &press);
-        }
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        typeAsAPerson(nullptr, text);
     };
     const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
     QtDatePicker picker;

@@ -7,6 +7,7 @@
 #include "core/theme/app_icons.h"
 #include "core/widgets/desktop_widgets.h"
 #include "core/widgets/outside_press_dismissal.h"
+#include "presentation/widgets/common/number_field_guard.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -76,6 +77,8 @@ DesktopUsbScannerDialog::DesktopUsbScannerDialog(const QString& hint, const QStr
     connect(&_timer, &QTimer::timeout, this, [this] { submit(_pending); });
     connect(_field, &QLineEdit::textChanged, this, &DesktopUsbScannerDialog::onChanged);
     connect(_field, &QLineEdit::returnPressed, this, [this] { submit(_field->text()); });
+    // The dialog is there to take a scan: its Enter hands the code on.
+    NumberFieldGuard::guardedElsewhere(_field);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirm, &QPushButton::clicked, this, [this] { submit(); });
 }

@@ -21,6 +21,7 @@
 #include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/pos/shift_sheet.h"
+#include "presentation/widgets/common/number_field_guard.h"
 #include "providers/business_profile_provider.h"
 #include "providers/people_providers.h"
 #include "providers/pos_provider.h"
@@ -179,6 +180,8 @@ void PosScreen::buildScanner() {
     _scanner->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhPreferLatin);
     _scanner->setStyleSheet(QStringLiteral("background: transparent; color: transparent; border: none;"));
     _scanner->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Its Enter is the counter's way of taking a scan.
+    NumberFieldGuard::guardedElsewhere(_scanner);
     _scannerDebounce.setSingleShot(true);
     _scannerDebounce.setInterval(kScannerDebounceMs);
     connect(&_scannerDebounce, &QTimer::timeout, this, [this] { consumeScannerValue(); });

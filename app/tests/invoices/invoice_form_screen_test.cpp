@@ -8,6 +8,7 @@
 #include "core/utils/bidi_text.h"
 #include "../text_direction_support.h"
 #include "presentation/screens/invoices/invoice_line_cards.h"
+#include "../scanner_keys.h"
 
 #include <QComboBox>
 #include <QHelpEvent>
@@ -26,7 +27,7 @@ class InvoiceFormScreenTest : public InvoiceScreenTest {
         ASSERT_NE(field, nullptr);
         field->setFocus();
         field->selectAll();
-        QTest::keyClicks(field, text);
+        typeAsAPerson(field, text);
     }
     // The table's editor of one cell, opened as a click would.
     template <class W> W* editCell(int row, int column) {
@@ -163,7 +164,7 @@ TEST_F(InvoiceFormScreenTest, TheLinesAreWalkedByTabCellByCellAndANewLineTakesTh
     auto* table = part<QTableView>("linesTable");
     ASSERT_NE(table, nullptr);
     const auto typeAndEnter = [&](const QString& text) {
-        QTest::keyClicks(QApplication::focusWidget(), text);
+        typeAsAPerson(nullptr, text);
         press(Qt::Key_Return);
     };
 
@@ -564,10 +565,7 @@ TEST_F(InvoiceFormScreenTest, ASuppliersCodeKeepsItsBracketsInAnArabicName) {
     auto* field = part<AutocompleteField>("contactField");
     ASSERT_NE(field, nullptr);
     field->lineEdit()->setFocus();
-    for (const QChar ch : QStringLiteral("النيل")) { // Arabic keys, which QTest cannot name
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(field->lineEdit(), &press);
-    }
+    typeAsAPerson(field->lineEdit(), QStringLiteral("النيل"));
     settle();
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     settle();

@@ -19,6 +19,7 @@
 #include "tables/accounts.h"
 #include "tables/tenants.h"
 #include "walkthrough/window_shots.h"
+#include "../scanner_keys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -344,10 +345,7 @@ TEST_F(ReportsScreenTest, TheSheetsCalendarTakesATypedDay) {
         QApplication::setActiveWindow(sheet());
         calendar->findChild<QTableView*>()->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), calendar->findChild<QTableView*>());
-        for (const QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(QApplication::focusWidget(), &press);
-        }
+        typeAsAPerson(nullptr, text);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         settle();
     };

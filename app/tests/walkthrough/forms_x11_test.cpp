@@ -4,7 +4,9 @@
 // then saved by Ctrl+S; the invoice form's lines walked by Tab and one
 // removed by Delete on its delete control; and the
 // invoice list in either pane of a split view, also after the split is turned
-// off and on and after Ctrl+Tab. Runs only on the xcb platform with xdotool:
+// off and on and after Ctrl+Tab; a scanner's code into the product's price,
+// ended by Tab, a line feed or nothing, is no price. Runs only on the xcb
+// platform with xdotool:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1440x900x24" ./app/tests/quorvane_tests --gtest_filter='FormsX11*'
 #include "../accounts/books_screen_fixture.h"
 #include "core/router/app_router.h"
@@ -12,6 +14,8 @@
 #include "presentation/screens/invoices/invoice_form_screen.h"
 #include "presentation/screens/products/product_form_screen.h"
 #include "presentation/widgets/common/autocomplete_field.h"
+#include "presentation/widgets/common/number_field_guard.h"
+#include "presentation/widgets/snack_bar.h"
 #include "presentation/widgets/shell/main_shell.h"
 #include "providers/business_profile_provider.h"
 #include "repositories/product_repository.h"
@@ -129,6 +133,43 @@ TEST_F(FormsX11Test, AProductWithAnExpiryDateIsTypedAndSavedByCtrlS) {
     }));
     EXPECT_EQ(milk->expiryDate, QDateTime(QDate(2026, 5, 1), QTime(0, 0)));
     EXPECT_TRUE(waitUntil([&] { return !qobject_cast<ProductFormScreen*>(window->router().currentPage()); }));
+}
+
+// A scanner set to end its codes with Tab, with a line feed or with nothing,
+// typing into the product's price through the X server: each time the price
+// holds again what it held, the focus stays in it and the window says a code
+// was read; nothing is saved.
+TEST_F(FormsX11Test, AScannersRunIntoAPriceIsNoPriceWhateverEndsIt) {
+    setState(books(), businessTypeProvider, BusinessType::supermarket);
+    openInFront();
+    ProductFormScreen* form = newProductForm();
+    ASSERT_NE(form, nullptr);
+    auto* price = form->findChild<QLineEdit*>(QStringLiteral("salePrice"));
+    ASSERT_TRUE(price && price->isVisible());
+    price->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == price; }));
+    const QString held = price->text();
+    const struct {
+        const char* code;
+        const char* ending; // an xdotool key, or none
+    } scans[] = {{"87654321", "Tab"}, {"12345670", "Linefeed"}, {"12345670", nullptr}};
+    for (const auto& scan : scans) {
+        SCOPED_TRACE(scan.ending ? scan.ending : "nothing");
+        if (SnackBar* bar = SnackBar::current(form))
+            bar->close();
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+                             QString::fromLatin1(scan.code)}));
+        if (scan.ending)
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(scan.ending)}));
+        EXPECT_TRUE(waitUntil([&] { return price->text() == held; })) << price->text().toStdString();
+        SnackBar* bar = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (bar = SnackBar::current(form)) != nullptr; }));
+        if (bar)
+            EXPECT_EQ(bar->text(), NumberFieldGuard::codeReadText());
+        EXPECT_EQ(QApplication::focusWidget(), price);
+    }
+    AllowDatabaseOnUiThread reading;
+    EXPECT_EQ(books().read(databaseProvider).select(QStringLiteral("SELECT COUNT(*) FROM products")).at(0).at(0).toInt(), 0);
 }
 
 // A date typed over the one the product holds is the date: the calendar

@@ -9,7 +9,13 @@
 // carries the number mark the guard knows fields by. A person's amount typed
 // at 50 to 150 ms a key is still taken; two scans 0.3 s apart into the
 // shift's count close nothing; the expense dialog fits a 420 px window.
+// A scanner set to end its codes with Tab or a line feed, or with nothing, is
+// judged the same. Wherever the focus is in a dialog or sheet that books on
+// Enter (a field, a button, a choice, nothing), a scan books nothing.
 #include "../accounts/books_screen_fixture.h"
+#include "presentation/screens/contacts/debt_dialogs.h"
+#include "presentation/screens/contacts/debts_screen.h"
+#include "presentation/screens/contacts/form_fields.h"
 #include "presentation/screens/invoices/invoice_form_screen.h"
 #include "presentation/screens/products/product_bulk_entry_dialog.h"
 #include "presentation/screens/stock/stock_count_sheet_view.h"
@@ -30,6 +36,7 @@
 #include "tables/tenants.h"
 #include "window_shots.h"
 
+#include <QComboBox>
 #include <QDoubleValidator>
 #include <QIntValidator>
 #include <QLineEdit>
@@ -44,9 +51,28 @@
 namespace tamvoria::test {
 namespace scan_into_number_fields_tests {
 
-// The codes a shop's scanner reads: EAN-8, UPC-A and EAN-13 (the tea's).
-const char* const kCodes[] = {"12345670", "036000291452", "6281000000035"};
 const QString kTeaBarcode = QStringLiteral("6281000000035");
+
+// The codes a shop's scanner reads (EAN-8, UPC-A and EAN-13, the tea's), each
+// ended as a scanner set to end it so sends it.
+const std::pair<const char*, ScanEnding> kScans[] = {{"12345670", kEndsWithReturn},
+                                                     {"036000291452", kEndsWithReturn},
+                                                     {"6281000000035", kEndsWithReturn},
+                                                     {"87654321", kEndsWithTab},
+                                                     {"12345670", kEndsWithLineFeed}};
+
+std::string endingName(const ScanEnding& ending) {
+    switch (ending.key) {
+    case Qt::Key_Return:
+        return "Return";
+    case Qt::Key_Tab:
+        return "Tab";
+    case 0:
+        return "nothing";
+    default:
+        return "line feed";
+    }
+}
 
 // A number field's part of a screen: where it is, how it is reached, and
 // which of its fields are swept.
@@ -77,7 +103,7 @@ bool takesDigitsOnly(const QLineEdit* field) {
 
 class ScanIntoNumberFieldsTest : public BooksScreenFixture {
   protected:
-    void seedKuwaitiShop() {
+    void seedKuwaitiShop(bool shiftOpen = true) {
         {
             AllowDatabaseOnUiThread seeding;
             books().read(databaseProvider)
@@ -124,7 +150,9 @@ class ScanIntoNumberFieldsTest : public BooksScreenFixture {
         books().read(currencyRepositoryProvider)
             .recordRate({.effectiveDate = clock.now().addDays(-1), .fromCurrency = QStringLiteral("USD"),
                          .tenantId = QStringLiteral("t1"), .toCurrency = QStringLiteral("SDG"), .rate = 600});
-        books().read(shiftServiceProvider).startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
+        if (shiftOpen)
+            books().read(shiftServiceProvider)
+                .startShift({.tenantId = QStringLiteral("t1"), .profileName = QStringLiteral("Huda")});
     }
 
     void openWindow(QSize size = QSize(1440, 900)) {
@@ -189,7 +217,7 @@ class ScanIntoNumberFieldsTest : public BooksScreenFixture {
                 out.push_back(field);
         return out;
     }
-    void focusOn(QLineEdit* field) {
+    void focusOn(QWidget* field) {
         QWidget* top = field->window();
         top->activateWindow();
         QApplication::setActiveWindow(top);
@@ -330,23 +358,25 @@ TEST_F(ScanIntoNumberFieldsTest, AScanIntoAnyNumberFieldIsNoNumber) {
                 EXPECT_TRUE(NumberFieldGuard::isNumberField(field))
                     << scene.name << ": " << field->objectName().toStdString() << " takes digits but is no number field";
         for (size_t i = 0; i < fieldCount; ++i) {
-            for (const char* code : kCodes) {
+            for (const auto& [code, ending] : kScans) {
                 ASSERT_TRUE(root) << scene.name << ": the window went";
                 const std::vector<QLineEdit*> fields = fieldsOf();
                 ASSERT_LT(i, fields.size()) << scene.name;
                 QPointer<QLineEdit> field = fields[i];
-                const std::string where =
-                    std::string(scene.name) + " / " + field->objectName().toStdString() + " / " + code;
+                const std::string where = std::string(scene.name) + " / " + field->objectName().toStdString() +
+                                          " / " + code + " / " + endingName(ending);
                 focusOn(field);
                 const QString before = field->text();
                 const Stored storedBefore = stored();
                 if (SnackBar* bar = SnackBar::current(field))
                     bar->close();
                 settle();
-                scanTimed(QString::fromLatin1(code), true);
+                scanEnded(QString::fromLatin1(code), ending);
                 settle();
                 drain();
                 EXPECT_TRUE(root && root->isVisible()) << where << ": the window closed";
+                if (!scene.takesScans)
+                    EXPECT_EQ(QApplication::focusWidget(), field.data()) << where << ": the focus moved on";
                 if (field)
                     EXPECT_EQ(field->text(), before) << where;
                 EXPECT_EQ(changedTables(storedBefore, stored()), QStringList()) << where;
@@ -498,6 +528,209 @@ TEST_F(ScanIntoNumberFieldsTest, TheExpenseDialogFitsANarrowWindow) {
     }
     EXPECT_TRUE(within.contains(QRect(dialog->mapToGlobal(QPoint()), dialog->size())));
     shootWindowWith(window.get(), dialog, QStringLiteral("expense_dialog_420_ar"));
+}
+
+
+// A dialog or sheet that books on Enter, filled in so that it would.
+struct Booking {
+    const char* name;
+    std::function<QWidget*()> open;
+};
+
+// Each dialog and sheet that books, records or starts something on Enter,
+// filled in: a scan with the focus on each of its parts that can hold it, and
+// with nothing focused, leaves it open, stores nothing and says a code was read.
+TEST_F(ScanIntoNumberFieldsTest, AScanWhereverTheFocusIsBooksNothing) {
+    seedKuwaitiShop();
+    openWindow();
+    // Every empty amount gets one: Enter would book it.
+    const auto filled = [](QWidget* root) {
+        if (root)
+            for (QLineEdit* field : shownNumberFields(root))
+                if (field->text().trimmed().isEmpty())
+                    field->setText(QStringLiteral("7"));
+        return root;
+    };
+    const Booking bookings[] = {
+        {"debt_payment",
+         [this]() -> QWidget* {
+             auto* debts = qobject_cast<DebtsScreen*>(go(QStringLiteral("/debts")));
+             if (!debts || !waitUntil([&] { return debts->list(0)->model()->size() > 0; }))
+                 return nullptr;
+             const DebtListRow row = debts->list(0)->model()->rowAt(0);
+             return opened([&] { debts->openPayment(row); });
+         }},
+        {"new_debt",
+         [this, filled]() -> QWidget* {
+             QWidget* root = filled(pressed(go(QStringLiteral("/debts")), "newDebtFab"));
+             auto* dialog = root ? root->findChild<AddDebtDialog*>() : nullptr;
+             if (!dialog || !waitUntil([&] { return dialog->contactChoice()->findData(customer) >= 0; }))
+                 return nullptr;
+             dialog->contactChoice()->setCurrentIndex(dialog->contactChoice()->findData(customer));
+             return root;
+         }},
+        {"expense_from_the_dashboard", [this, filled] { return filled(expenseFromTheDashboard()); }},
+        {"expense_from_the_drawer", [this, filled] { return filled(pressed(go(QStringLiteral("/pos")), "expenseButton")); }},
+        {"shift_close", [this, filled] { return filled(pressed(go(QStringLiteral("/pos")), "shiftButton")); }},
+        {"collect", [this, filled] { return filled(pressed(go(QStringLiteral("/contacts/") + customer), "detailCollect")); }},
+        {"exchange_rate", [this, filled] { return filled(pressed(go(QStringLiteral("/exchange-rates")), "recordRateFab")); }},
+    };
+    const QStringList notices = {NumberFieldGuard::codeReadText(), NumberFieldGuard::codeReadElsewhereText()};
+    // The parts that can hold the focus, in the order found, and nothing.
+    const auto partsOf = [](QWidget* root) {
+        std::vector<QWidget*> parts;
+        for (QWidget* part : root->findChildren<QWidget*>())
+            if (part->isVisible() && part->isEnabled() && (part->focusPolicy() & Qt::TabFocus))
+                parts.push_back(part);
+        parts.push_back(nullptr);
+        return parts;
+    };
+    for (const Booking& booking : bookings) {
+        SCOPED_TRACE(booking.name);
+        QPointer<QWidget> root = booking.open();
+        ASSERT_TRUE(root) << booking.name;
+        const size_t partCount = partsOf(root).size();
+        EXPECT_GE(partCount, 4u) << booking.name;
+        for (size_t i = 0; i < partCount; ++i) {
+            // A scan that closed the window has failed already; the next part is tried anew.
+            if (!root || !root->isVisible())
+                root = booking.open();
+            if (!root) {
+                ADD_FAILURE() << booking.name << ": not opened again";
+                break;
+            }
+            const std::vector<QWidget*> parts = partsOf(root);
+            ASSERT_LT(i, parts.size()) << booking.name;
+            QPointer<QWidget> part = parts[i];
+            const std::string where = std::string(booking.name) + " / " +
+                                      (part ? part->metaObject()->className() + (" " + part->objectName().toStdString())
+                                            : std::string("nothing"));
+            if (part) {
+                focusOn(part);
+            } else {
+                root->activateWindow();
+                QApplication::setActiveWindow(root);
+                if (QWidget* focus = QApplication::focusWidget())
+                    focus->clearFocus();
+                settle();
+            }
+            if (SnackBar* bar = SnackBar::current(root))
+                bar->close();
+            const Stored before = stored();
+            scanTimed(QStringLiteral("12345670"), true);
+            settle();
+            drain();
+            EXPECT_TRUE(root && root->isVisible()) << where << ": the window closed";
+            EXPECT_EQ(changedTables(before, stored()), QStringList()) << where;
+            SnackBar* bar = nullptr;
+            EXPECT_TRUE(waitUntil([&] { return root && (bar = SnackBar::current(root)) && notices.contains(bar->text()); }))
+                << where;
+        }
+        if (root && root->isWindow() && root != window.get())
+            root->close();
+        settle();
+    }
+}
+
+// The debt's payment opens with the whole remaining amount filled in: the
+// keys start in that amount, all of it chosen.
+TEST_F(ScanIntoNumberFieldsTest, ThePaymentOfADebtOpensInItsAmount) {
+    seedKuwaitiShop();
+    openWindow();
+    auto* debts = qobject_cast<DebtsScreen*>(go(QStringLiteral("/debts")));
+    ASSERT_NE(debts, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return debts->list(0)->model()->size() > 0; }));
+    const DebtListRow row = debts->list(0)->model()->rowAt(0);
+    QWidget* dialog = opened([&] { debts->openPayment(row); });
+    ASSERT_NE(dialog, nullptr);
+    auto* payment = dialog->findChild<RecordPaymentDialog*>();
+    ASSERT_NE(payment, nullptr);
+    QLineEdit* amount = payment->amount()->lineEdit();
+    EXPECT_EQ(amount->text(), QStringLiteral("20"));
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == amount; }));
+    EXPECT_EQ(amount->selectedText(), amount->text());
+}
+
+// The counter with no shift open, its sheet offering to start one: a scan
+// there starts none, and the window says a code was read.
+TEST_F(ScanIntoNumberFieldsTest, AScanStartsNoShift) {
+    seedKuwaitiShop(false);
+    openWindow();
+    QPointer<QWidget> sheet = pressed(go(QStringLiteral("/pos")), "shiftButton");
+    ASSERT_NE(sheet, nullptr);
+    auto* start = sheet->findChild<QAbstractButton*>(QStringLiteral("startShiftButton"));
+    ASSERT_TRUE(start && waitUntil([&] { return start->isVisible() && start->isEnabled(); }));
+    focusOn(start);
+    for (int scan = 0; scan < 2; ++scan) {
+        scanTimed(kTeaBarcode, true);
+        settle();
+    }
+    drain();
+    SnackBar* bar = nullptr;
+    EXPECT_TRUE(waitUntil([&] { return sheet && (bar = SnackBar::current(sheet)) != nullptr; }));
+    if (bar)
+        EXPECT_EQ(bar->text(), NumberFieldGuard::codeReadElsewhereText());
+    EXPECT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cash_shifts")), 0);
+}
+
+// A scanner set to end its codes with nothing: the run is judged when it
+// pauses, and the field gets back what it held. Keys a held key repeats are
+// a person's, however fast.
+TEST_F(ScanIntoNumberFieldsTest, ARunWithNoEndingKeyIsJudgedWhenItPauses) {
+    seedKuwaitiShop();
+    openWindow();
+    const Scene scenes[] = {
+        {"expense_amount", [this] { return expenseFromTheDashboard(); }},
+        {"product_price", [this] { return go(QStringLiteral("/products/new")); }},
+        {"invoice_line_price", [this] { return go(QStringLiteral("/invoices/new")); }, 1,
+         cellOf(InvoiceLinesModel::unitPriceColumn), true},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        QPointer<QWidget> root = scene.open();
+        ASSERT_TRUE(root);
+        const std::vector<QLineEdit*> fields = scene.fields ? scene.fields(root) : shownNumberFields(root);
+        ASSERT_FALSE(fields.empty());
+        QPointer<QLineEdit> field = fields.back();
+        focusOn(field);
+        const QString held = field->text();
+        const Stored before = stored();
+        scanEnded(QStringLiteral("12345670"), kEndsWithNothing);
+        EXPECT_TRUE(waitUntil([&] { return !field || field->text() == held; })) << field->text().toStdString();
+        settle();
+        drain();
+        EXPECT_EQ(changedTables(before, stored()), QStringList());
+        if (!scene.takesScans) {
+            SnackBar* bar = nullptr;
+            EXPECT_TRUE(waitUntil([&] { return (bar = SnackBar::current(root)) != nullptr; }));
+            if (bar)
+                EXPECT_EQ(bar->text(), NumberFieldGuard::codeReadText());
+        }
+        if (root && root->isWindow() && root != window.get())
+            root->close();
+        settle();
+    }
+    // A held 1, repeated every 30 ms, then Enter: the amount is the person's, and recorded.
+    QWidget* dialog = expenseFromTheDashboard();
+    ASSERT_NE(dialog, nullptr);
+    auto* amount = dialog->findChild<QLineEdit*>(QStringLiteral("expenseAmount"));
+    ASSERT_NE(amount, nullptr);
+    focusOn(amount);
+    ulong stamp = scannerClock() += 1000;
+    for (int i = 0; i < 10; ++i, stamp += 30) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"), i > 0);
+        press.setTimestamp(stamp);
+        QApplication::sendEvent(amount, &press);
+    }
+    EXPECT_EQ(amount->text(), QStringLiteral("1111111111"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    enter.setTimestamp(stamp);
+    QApplication::sendEvent(amount, &enter);
+    EXPECT_TRUE(waitUntil([&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM transaction_lines l JOIN transactions t ON t.id = "
+                                    "l.transaction_id WHERE t.reference = 'EXP' AND l.debit = 1111111111")) == 1;
+    }));
 }
 
 } // namespace scan_into_number_fields_tests

@@ -6,6 +6,7 @@
 #include "core/config/currencies.h"
 #include "presentation/screens/invoices/invoice_form_parts.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/number_field_guard.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -77,6 +78,8 @@ InvoiceLineCard::InvoiceLineCard(const QLocale& locale, InvoiceFormController& f
     _product->setObjectName(QStringLiteral("productPicker"));
     _product->setPlaceholder(formText(locale, "ابحث عن صنف"));
     _product->setSource(invoice_form::productSource(_form.products(), _locale));
+    // Its Enter chooses the scanned product for this line.
+    NumberFieldGuard::guardedElsewhere(_product->lineEdit());
     layout->addWidget(_product);
     connect(_product, &AutocompleteField::chosen, this,
             [this](qint64 key) { _form.chooseProduct(row(), _form.products().product(key)); });

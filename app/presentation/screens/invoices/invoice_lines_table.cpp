@@ -7,6 +7,7 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/number_field_guard.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -75,6 +76,8 @@ QWidget* InvoiceLineDelegate::productEditor(QWidget* parent, const InvoiceLineIt
     picker->setPlaceholder(formText(_locale, "ابحث عن صنف"));
     InvoiceProductSearch& search = _form.products();
     picker->setSource(invoice_form::productSource(search, _locale));
+    // Its Enter chooses the scanned product for this line.
+    NumberFieldGuard::guardedElsewhere(picker->lineEdit());
     picker->setChosenLabel(_form.productLabel(line));
     connect(picker, &AutocompleteField::chosen, picker,
             [this, picker, &search](qint64 key) { _form.chooseProduct(rowOf(picker), search.product(key)); });

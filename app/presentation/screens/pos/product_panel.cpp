@@ -11,6 +11,7 @@
 #include "presentation/widgets/common/screen_parts.h"
 #include "providers/business_profile_provider.h"
 #include "providers/catalogue_providers.h"
+#include "presentation/widgets/common/number_field_guard.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -120,6 +121,8 @@ QWidget* ProductPanel::buildSearchBar() {
     _searchPause.setInterval(2 * ScanBurst::kPaceMs);
     connect(&_searchPause, &QTimer::timeout, this, [this] { settleSearch(); });
     _search->installEventFilter(this);
+    // Its Enter looks a scanned code up (see eventFilter).
+    NumberFieldGuard::guardedElsewhere(_search);
     connect(_search, &QLineEdit::returnPressed, this, [this] { emit searchSubmitted(_search->text()); });
     row->addWidget(_search, 1);
 

@@ -76,6 +76,8 @@ QWidget* StockCountDetailScreen::buildSheet() {
             setSearchText(text);
     });
     connect(_search, &QLineEdit::returnPressed, this, [this] { submitSearch(_search->text()); });
+    // Its Enter finds a scanned product's line.
+    NumberFieldGuard::guardedElsewhere(_search);
     searchRow->addWidget(_search, 1);
     _differencesChip = new ChipGroup(ChipGroup::Mode::multiple, page);
     _differencesChip->setObjectName(QStringLiteral("differencesOnlyChips"));

@@ -1,11 +1,12 @@
-// The application-wide filter that keeps a scanner's codes out of number fields.
+// The application-wide filter that keeps a scanner's codes from pressing,
+// submitting or booking anything, and out of number fields.
 #include "presentation/widgets/common/number_field_guard.h"
 
 #include "core/localization/app_text.h"
-#include "core/theme/application_filter.h"
 #include "presentation/widgets/common/scan_burst.h"
 #include "presentation/widgets/snack_bar.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -30,49 +31,106 @@ ScanTaker* takerOf(const QWidget* area) {
     return nullptr;
 }
 
-void deliver(QLineEdit* field, const QString& code) {
-    for (QWidget* w = field; w; w = w->parentWidget()) {
-        if (ScanTaker* taker = takerOf(w)) {
-            // After the Enter is handled: finding the code's line may close the field.
-            QTimer::singleShot(0, taker, [taker, code] { taker->scanned(code); });
-            return;
-        }
-    }
-    SnackBar::show(field, {codeReadText(), MessageTone::warning, 4000});
+ScanTaker* takerAround(QWidget* part) {
+    // The window's own: a dialog over a screen that takes scans is not that screen.
+    for (QWidget* w = part; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (ScanTaker* taker = takerOf(w))
+            return taker;
+    return nullptr;
+}
+
+QLineEdit* typedField(QWidget* part) {
+    auto* field = qobject_cast<QLineEdit*>(part);
+    return field && !field->isReadOnly() ? field : nullptr;
+}
+
+// The part that gets the keys: the focused one, or the active window when none is.
+QWidget* keysAt() {
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    return QApplication::activeWindow();
 }
 
 class Filter final : public QObject {
   public:
-    using QObject::QObject;
+    explicit Filter(QObject* parent) : QObject(parent), _run([this](const QString& code) { found(code, true); }) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // Once per key, as the focused field gets it.
-        if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
             return false;
-        auto* field = qobject_cast<QLineEdit*>(watched);
-        if (!field || !isNumberField(field) || field->property(kGuardedElsewhere).toBool())
+        // Once per key, as the part with the keys gets it.
+        QWidget* at = keysAt();
+        if (!at || watched != at)
             return false;
-        if (field != _field) {
+        if (at != _at) {
             _run.clear();
-            _field = field;
+            _at = at;
         }
-        const std::optional<QString> code = _run.take(field, *static_cast<QKeyEvent*>(event));
+        if (at->property(kGuardedElsewhere).toBool() || ScanGuard::watches(at)) {
+            _run.clear();
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::ShortcutOverride) {
+            // The key that ends a scanner's run stays a key: no shortcut fires on it.
+            if (!_run.wouldEnd(*key))
+                return false;
+            key->accept();
+            return true;
+        }
+        const std::optional<QString> code = _run.take(typedField(at), *key);
         if (!code)
             return false;
-        deliver(field, *code);
+        found(*code, false);
         return true;
     }
 
   private:
-    QPointer<QLineEdit> _field;
+    void found(const QString& code, bool paused) {
+        QWidget* at = _at;
+        if (!at || !at->isVisible())
+            return;
+        QLineEdit* field = typedField(at);
+        const bool number = field && isNumberField(field);
+        ScanTaker* taker = takerAround(at);
+        // A pause in a text field left the code there as typed, and did nothing else.
+        if (paused && field && !number && !taker)
+            return;
+        if (number || taker)
+            _run.giveBack();
+        if (taker) {
+            // After the key is handled: finding the code's line may close the field.
+            QTimer::singleShot(0, taker, [taker, code] { taker->scanned(code); });
+            return;
+        }
+        SnackBar::show(at, {number ? codeReadText() : codeReadElsewhereText(), MessageTone::warning, 4000});
+    }
+
+    QPointer<QWidget> _at;
     ScanRun _run;
 };
+
+QPointer<Filter>& theFilter() {
+    static QPointer<Filter> filter;
+    return filter;
+}
 
 } // namespace
 
 void install() {
-    installOnApplication<Filter>();
+    if (theFilter() || !qApp)
+        return;
+    theFilter() = new Filter(qApp);
+    qApp->installEventFilter(theFilter());
+}
+
+void standFirst() {
+    install();
+    // Installed again, a filter moves to the front of the application's.
+    if (theFilter())
+        qApp->installEventFilter(theFilter());
 }
 
 bool isNumberField(const QWidget* widget) {
@@ -85,12 +143,16 @@ void takeScansIn(QWidget* area, Scanned scanned) {
     new ScanTaker(area, std::move(scanned));
 }
 
-void guardedElsewhere(QLineEdit* field) {
-    field->setProperty(kGuardedElsewhere, true);
+void guardedElsewhere(QWidget* part) {
+    part->setProperty(kGuardedElsewhere, true);
 }
 
 QString codeReadText() {
     return AppText::of(QLocale(), QStringLiteral(u"قُرئ باركود وليس مبلغاً، وبقي الحقل كما كان"));
+}
+
+QString codeReadElsewhereText() {
+    return AppText::of(QLocale(), QStringLiteral(u"قُرئ باركود ولم يُنفَّذ شيء"));
 }
 
 } // namespace tamvoria::NumberFieldGuard

@@ -1,14 +1,16 @@
-// One rule for every number field of the application (an amount, a count, a
-// quantity, a price, a rate, a discount; in a dialog, a sheet, a form or a
-// table's editor): a scanner's code is never its value. A number field is an
-// editable QLineEdit whose input method hints hold Qt::ImhFormattedNumbersOnly
-// (FormField::setNumeric, CommitNumberField and the editors of the tables set
-// it). A run of keys that ScanBurst calls a scanner's gives the field back
-// what it held before the run and its Enter goes nowhere: no returnPressed, no
-// default button, no commit of a table's editor. The code goes to the nearest
-// part around the field that takes scans (a screen that finds a product by its
-// code); where none does, the window says that a code was read, not an amount.
-// Fields that a ScanGuard of their own watches are left to it.
+// One rule for the whole application: a run of keys that ScanBurst calls a
+// scanner's (ended by Enter, Tab, a line feed or a pause) never presses a
+// default button, submits a form or starts, records or closes anything,
+// wherever the focus is. In a number field (an editable QLineEdit whose input
+// method hints hold Qt::ImhFormattedNumbersOnly: FormField::setNumeric,
+// CommitNumberField and the tables' editors set it) it is never the value
+// either: the field gets back what it held before the run. In a text field
+// the code stays as typed; on a button, a chip, a list or nothing it did
+// nothing. The key that ended the run goes nowhere; the code goes to the
+// nearest part around the focus, in its window, that takes scans (a screen
+// that finds a product by its code, and then a field gets back what it held);
+// where none does, the window says that a code was read. Parts whose own code
+// takes scans (the counter's, a ScanGuard's) are left to it.
 #pragma once
 
 #include <QString>
@@ -24,19 +26,25 @@ using Scanned = std::function<void(const QString& code)>;
 
 // Once per application; later calls do nothing.
 void install();
+// Puts the guard before the application's filters installed so far: one that
+// walks Tab or takes Enter itself must not see a scanner's key first.
+void standFirst();
 
 // Whether `widget` is a number field (see the head of the file).
 bool isNumberField(const QWidget* widget);
 
-// Codes scanned into the number fields inside `area` go to `scanned`, after
-// the key that ended the scan has been handled. One taker per area; the
-// nearest area around a field wins.
+// Codes scanned where the focus is inside `area` go to `scanned`, after the
+// key that ended the scan has been handled. One taker per area; the nearest
+// area around the focus wins.
 void takeScansIn(QWidget* area, Scanned scanned);
 
-// `field`'s keys are judged by a guard of its own (a ScanGuard).
-void guardedElsewhere(QLineEdit* field);
+// `part`'s keys are judged by code of its own: a ScanGuard, or a field whose
+// Enter looks the code up itself (a search that finds a product by it).
+void guardedElsewhere(QWidget* part);
 
-// What the window says when a code was read into a field that takes none.
+// What the window says when a code was read into a number field that takes none.
 QString codeReadText();
+// What it says when a code was read anywhere else and nothing was done.
+QString codeReadElsewhereText();
 
 } // namespace tamvoria::NumberFieldGuard

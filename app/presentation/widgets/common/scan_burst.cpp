@@ -1,4 +1,4 @@
-// The run of keys and its judgement when its Enter comes.
+// The run of keys and its judgement when the key that ends it comes, or a pause.
 #include "presentation/widgets/common/scan_burst.h"
 #include "presentation/widgets/common/number_field_guard.h"
 
@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <limits>
 
 namespace tamvoria {
@@ -13,6 +14,26 @@ namespace tamvoria {
 bool ScanBurst::isModifierAlone(int key) {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
            key == Qt::Key_AltGr;
+}
+
+int ScanBurst::endingKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const int k = key.key();
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && mods == Qt::NoModifier)
+        return kShortest;
+    if ((k == Qt::Key_Tab && (mods & ~Qt::ShiftModifier) == Qt::NoModifier) ||
+        (k == Qt::Key_Backtab && (mods & ~Qt::ShiftModifier) == Qt::NoModifier))
+        return kShortestUnended;
+    // A line feed: the window system's own key for it, or Ctrl+J.
+    if (key.text() == QStringLiteral("\n") || (k == Qt::Key_J && mods == Qt::ControlModifier))
+        return kShortestUnended;
+    return 0;
+}
+
+bool ScanBurst::isRunCharacter(const QKeyEvent& key) {
+    const bool plain = !(key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+    const QString text = key.text();
+    return plain && text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace();
 }
 
 int ScanBurst::lateGapsAllowed(int characters) {
@@ -39,13 +60,25 @@ bool ScanBurst::type(const QString& text, qint64 atMs) {
     return starts;
 }
 
-std::optional<QString> ScanBurst::enter(qint64 atMs) {
+std::optional<QString> ScanBurst::judge(qint64 atMs, int shortest) const {
+    if (_text.size() < std::max(shortest, kShortest) || !fits(atMs))
+        return std::nullopt;
+    const int late = _lateGaps + (atMs - _lastMs > kPaceMs ? 1 : 0);
+    if (late > lateGapsAllowed(int(_text.size())))
+        return std::nullopt;
+    return _text;
+}
+
+std::optional<QString> ScanBurst::enter(qint64 atMs, int shortest) {
+    std::optional<QString> code = judge(atMs, shortest);
+    clear();
+    return code;
+}
+
+std::optional<QString> ScanBurst::pause() {
     std::optional<QString> code;
-    if (_text.size() >= kShortest && fits(atMs)) {
-        const int late = _lateGaps + (atMs - _lastMs > kPaceMs ? 1 : 0);
-        if (late <= lateGapsAllowed(int(_text.size())))
-            code = _text;
-    }
+    if (_text.size() >= kShortestUnended && _lateGaps <= lateGapsAllowed(int(_text.size())))
+        code = _text;
     clear();
     return code;
 }
@@ -66,26 +99,53 @@ qint64 ScanBurst::timeOf(const QKeyEvent& key) {
     return key.timestamp() != 0 ? qint64(key.timestamp()) : _clock.elapsed();
 }
 
+ScanRun::ScanRun(Ended paused) : _paused(std::move(paused)) {
+    _silence.setSingleShot(true);
+    _silence.setInterval(int(ScanBurst::kLateMs));
+    QObject::connect(&_silence, &QTimer::timeout, [this] {
+        if (const std::optional<QString> code = _burst.pause(); code && _paused)
+            _paused(*code);
+    });
+}
+
 std::optional<QString> ScanRun::take(QLineEdit* field, const QKeyEvent& key) {
     if (ScanBurst::isModifierAlone(key.key()))
         return std::nullopt;
-    const qint64 now = _burst.timeOf(key);
-    const bool plain = !(key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
-    const QString text = key.text();
-    if (plain && text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace()) {
-        if (_burst.type(text, now)) {
-            _held = field->text();
-            _heldSelected = field->hasSelectedText() && field->selectedText() == field->text();
-        }
+    if (key.isAutoRepeat()) {
+        clear();
         return std::nullopt;
     }
-    if (!plain || (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)) {
+    const qint64 now = _burst.timeOf(key);
+    if (ScanBurst::isRunCharacter(key)) {
+        if (_burst.type(key.text(), now)) {
+            _field = field;
+            _held = field ? field->text() : QString();
+            _heldSelected = field && field->hasSelectedText() && field->selectedText() == field->text();
+        }
+        if (_burst.keepsPace())
+            _silence.start();
+        else
+            _silence.stop();
+        return std::nullopt;
+    }
+    _silence.stop();
+    const int shortest = ScanBurst::endingKey(key);
+    if (shortest == 0) {
         _burst.clear();
         return std::nullopt;
     }
-    const std::optional<QString> code = _burst.enter(now);
-    if (!code)
-        return std::nullopt;
+    return _burst.enter(now, shortest);
+}
+
+bool ScanRun::wouldEnd(const QKeyEvent& key) {
+    const int shortest = ScanBurst::endingKey(key);
+    return shortest > 0 && !key.isAutoRepeat() && _burst.judge(_burst.timeOf(key), shortest).has_value();
+}
+
+void ScanRun::giveBack() {
+    QLineEdit* field = _field;
+    if (!field)
+        return;
     if (field->text() != _held) {
         field->setText(_held);
         // Whatever followed the run's keys as they were typed follows their undoing too.
@@ -93,15 +153,32 @@ std::optional<QString> ScanRun::take(QLineEdit* field, const QKeyEvent& key) {
     }
     if (_heldSelected)
         field->selectAll();
-    return code;
+}
+
+void ScanRun::clear() {
+    _silence.stop();
+    _burst.clear();
 }
 
 ScanGuard::ScanGuard(QWidget* window, QLineEdit* field, Scanned scanned, bool watchesItself)
-    : QObject(window), _window(window), _field(field), _scanned(std::move(scanned)) {
+    : QObject(window), _window(window), _field(field), _scanned(std::move(scanned)),
+      _run([this](const QString& code) {
+          if (_window && _window->isVisible())
+              found(code);
+      }) {
     // The field's keys are judged here, once.
     NumberFieldGuard::guardedElsewhere(field);
     if (watchesItself)
         qApp->installEventFilter(this);
+}
+
+bool ScanGuard::watches(const QWidget* widget) {
+    if (qobject_cast<const QLineEdit*>(widget))
+        return false; // the guard's own field is marked; the others are not its
+    for (const QObject* child : widget->window()->children())
+        if (dynamic_cast<const ScanGuard*>(child))
+            return true;
+    return false;
 }
 
 bool ScanGuard::eventFilter(QObject* watched, QEvent* event) {
@@ -118,9 +195,14 @@ bool ScanGuard::takes(const QObject* watched, const QKeyEvent& key) {
     const std::optional<QString> code = _run.take(_field, key);
     if (!code)
         return false;
-    if (_scanned)
-        _scanned(*code);
+    found(*code);
     return true;
+}
+
+void ScanGuard::found(const QString& code) {
+    _run.giveBack();
+    if (_scanned)
+        _scanned(code);
 }
 
 } // namespace tamvoria

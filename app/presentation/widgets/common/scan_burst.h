@@ -1,9 +1,13 @@
 // ScanBurst: tells a scanner's code from a person's typing by the times
 // of a whole run of keys. A scanner types a code's characters a few
-// milliseconds apart and ends it with Enter; on a busy machine one or two of
-// its keys reach the program late (the scheduler holds them, not the
-// scanner), so no single gap decides. A run is judged when its Enter comes:
-//   1. it has at least kShortest characters;
+// milliseconds apart and ends it with Enter (or, set so, with Tab, a line
+// feed or nothing at all); on a busy machine one or two of its keys reach the
+// program late (the scheduler holds them, not the scanner), so no single gap
+// decides. A run is judged when the key that ends it comes, or after
+// kLateMs of silence:
+//   1. it has at least kShortest characters when Enter ends it, and
+//      kShortestUnended otherwise: a person ends a few quick keys with Tab
+//      or a pause far more often than a scanner reads a code of fewer than 8;
 //   2. no gap (between its keys, and from the last one to the Enter) is
 //      longer than kLateMs: a longer pause ends the run, and the key after it
 //      starts a new one;
@@ -19,6 +23,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -34,13 +39,20 @@ class ScanBurst {
     static constexpr qint64 kPaceMs = 60;
     static constexpr qint64 kLateMs = 500;
     static constexpr int kShortest = 3;
+    static constexpr int kShortestUnended = 8;
 
     // A printable character typed at `atMs`. Answers whether it starts a new
     // run (the caller keeps what its field held before it).
     bool type(const QString& text, qint64 atMs);
-    // Enter at `atMs`: the run's code when the run is a scanner's. The run
-    // ends either way.
-    std::optional<QString> enter(qint64 atMs);
+    // The key that ends the run at `atMs` (Enter, or one of `shortest`
+    // characters at least: see endingKey): the run's code when the run is a
+    // scanner's. The run ends either way.
+    std::optional<QString> enter(qint64 atMs, int shortest = kShortest);
+    // What enter() would answer, the run kept.
+    std::optional<QString> judge(qint64 atMs, int shortest) const;
+    // The run stopped with no key to end it: its code when it is a scanner's.
+    // The run ends either way.
+    std::optional<QString> pause();
     // Any other key: the run ends without a code.
     void clear();
 
@@ -54,6 +66,12 @@ class ScanBurst {
 
     // A modifier pressed alone (a scanner's Shift before a capital) is no key of a run.
     static bool isModifierAlone(int key);
+    // The shortest run that `key` ends as a scanner's code: kShortest for
+    // Enter, kShortestUnended for Tab, Shift+Tab and a line feed (Ctrl+J);
+    // 0 when the key ends no code.
+    static int endingKey(const QKeyEvent& key);
+    // A character a run is made of: printable, no space, no chord.
+    static bool isRunCharacter(const QKeyEvent& key);
     // How many gaps slower than kPaceMs a scanner's run of `characters` may have.
     static int lateGapsAllowed(int characters);
 
@@ -66,21 +84,35 @@ class ScanBurst {
     QElapsedTimer _clock;
 };
 
-// The runs typed into one number field: what the field held before each run,
-// given back when ScanBurst calls the run a scanner's.
+// The runs typed where one part of a window has the keys: what its field (if
+// it types text) held before each run, to give back when ScanBurst calls the
+// run a scanner's. A run that no key ends is judged after kLateMs of silence.
 class ScanRun {
   public:
-    // `key` typed into `field` (or where the field's owner watches for it):
-    // the code when it is the Enter that ends a scanner's run, and `field`
-    // then holds again what it held before the run (the caller takes the
-    // Enter); else nothing.
+    using Ended = std::function<void(const QString& code)>;
+
+    // `paused`: a scanner's run that stopped with no key to end it.
+    explicit ScanRun(Ended paused = {});
+
+    // `key` typed where `field` (null where a part that types no text has the
+    // keys) is watched: the code when it is the key that ends a scanner's
+    // run (the caller takes that key); else nothing. An auto-repeated key is
+    // a held key, never a scanner's: the run ends.
     std::optional<QString> take(QLineEdit* field, const QKeyEvent& key);
-    void clear() { _burst.clear(); }
+    // Whether `key` would end a scanner's run, the run kept: a shortcut's
+    // override asks, so that the key stays a key for take().
+    bool wouldEnd(const QKeyEvent& key);
+    // The run's field holds again what it held before the run.
+    void giveBack();
+    void clear();
 
   private:
     ScanBurst _burst;
+    QPointer<QLineEdit> _field;
     QString _held;
     bool _heldSelected = false;
+    QTimer _silence;
+    Ended _paused;
 };
 
 // Keeps a scanner's runs out of a window's number field (the cash received, a
@@ -88,7 +120,8 @@ class ScanRun {
 // is in `window`, in `field` or in a part that types no text of its own (a
 // chip, a button); a run that ScanBurst calls a scanner's gives `field` back
 // what it held before the run, its Enter goes no further, and the code goes
-// to `scanned`. Other text fields of the window keep their keys.
+// to `scanned`. The window's other text fields are left to the
+// application's guard (NumberFieldGuard).
 class ScanGuard final : public QObject {
   public:
     using Scanned = std::function<void(const QString& code)>;
@@ -97,6 +130,10 @@ class ScanGuard final : public QObject {
     // else its owner hands them to takes().
     ScanGuard(QWidget* window, QLineEdit* field, Scanned scanned, bool watchesItself = true);
 
+    // Whether a guard watches the keys of `widget` (its window's field, or a
+    // part of its window that types no text).
+    static bool watches(const QWidget* widget);
+
     // Answers whether the key ended a scanner's run (and is taken).
     bool takes(const QObject* watched, const QKeyEvent& key);
 
@@ -104,6 +141,8 @@ class ScanGuard final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void found(const QString& code);
+
     QPointer<QWidget> _window;
     QPointer<QLineEdit> _field;
     Scanned _scanned;

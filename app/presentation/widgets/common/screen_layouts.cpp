@@ -3,6 +3,7 @@
 
 #include "core/widgets/page_stack_sizing.h"
 #include "presentation/widgets/common/busy_spinner.h"
+#include "presentation/widgets/common/number_field_guard.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QAbstractSpinBox>
@@ -250,6 +251,8 @@ class TabWalker final : public QObject {
         if (!walker) {
             walker = new TabWalker(qApp);
             qApp->installEventFilter(walker);
+            // A scanner's Tab is no step to the next field: the guard judges it first.
+            NumberFieldGuard::standFirst();
         }
         return *walker;
     }
