@@ -646,7 +646,8 @@ TEST_F(ScanIntoNumberFieldsTest, ThePaymentOfADebtOpensInItsAmount) {
     auto* payment = dialog->findChild<RecordPaymentDialog*>();
     ASSERT_NE(payment, nullptr);
     QLineEdit* amount = payment->amount()->lineEdit();
-    EXPECT_EQ(amount->text(), QStringLiteral("20"));
+    // As a person types a dinar amount: with its fils.
+    EXPECT_EQ(amount->text(), QStringLiteral("20.000"));
     EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == amount; }));
     EXPECT_EQ(amount->selectedText(), amount->text());
 }
