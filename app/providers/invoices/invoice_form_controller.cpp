@@ -18,6 +18,7 @@
 #include "tables/invoice_rules.h"
 
 #include <set>
+#include <tuple>
 
 namespace tamvoria {
 
@@ -115,9 +116,11 @@ QFuture<void> InvoiceFormController::_loadInvoice() {
     _walkInReplacement = false;
     if (found && !error && found->invoice.status == QStringLiteral("draft") && !found->invoice.contactId &&
         isSalesInvoiceType(found->invoice.invoiceType)) {
-        auto service = std::static_pointer_cast<InvoiceService>(_container.readKey(invoiceServiceProvider.key()));
-        QFuture<double> carried = _container.read(databaseProvider).run(
-            [service, id = found->invoice.id] { return service->carriedPaymentsTotal(id); });
+        auto service =
+            std::static_pointer_cast<InvoiceService>(_container.readKey(invoiceServiceProvider.key()));
+        QFuture<double> carried = _container.read(databaseProvider).run([service, id = found->invoice.id] {
+            return service->carriedPaymentsTotal(id);
+        });
         try {
             _walkInReplacement = co_await carried > 0.0;
         } catch (const std::exception&) {
@@ -166,9 +169,25 @@ void InvoiceFormController::applyLoaded(const InvoiceWithLines& loaded) {
     }
     if (lines.empty())
         lines.push_back(InvoiceLineItem::blank());
+    _storedLines = lines;
     _lines->replaceAll(std::move(lines));
     rebuildCounterparties();
     syncSaleUnits();
+}
+
+bool InvoiceFormController::hasUnsavedLines() const {
+    // What a line holds: its ids, revision and the marks of its fields are no part of it.
+    const auto held = [](const std::vector<InvoiceLineItem>& lines) {
+        std::vector<std::tuple<std::optional<QString>, QString, double, double, std::optional<QString>,
+                               double, double, double, std::optional<QString>, double>>
+            out;
+        for (const InvoiceLineItem& l : lines)
+            if (!l.isBlankForBulkReplace())
+                out.emplace_back(l.productId, l.description.trimmed(), l.quantity, l.unitPrice, l.saleUnit,
+                                 l.saleUnitFactor, l.discountAmount, l.taxPercent, l.unitName, l.unitFactor);
+        return out;
+    };
+    return held(_lines->lines()) != held(_storedLines);
 }
 
 bool InvoiceFormController::canEditExistingInvoice() const {

@@ -1,11 +1,11 @@
 // The invoice form's pages and its two layouts, the save commands and what
 // follows a save.
 #include "presentation/screens/invoices/invoice_form_screen.h"
-#include "core/widgets/key_hint.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/key_hint.h"
 
-#include "core/widgets/adaptive_layout.h"
 #include "core/utils/future_coro.h"
+#include "core/widgets/adaptive_layout.h"
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/screens/invoices/invoice_bulk_add_dialog.h"
 #include "presentation/screens/invoices/invoice_form_parts.h"
@@ -13,6 +13,7 @@
 #include "presentation/screens/invoices/invoice_lines_table.h"
 #include "presentation/screens/invoices/invoice_party_cards.h"
 #include "presentation/screens/pos/checkout_price_dialog.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/number_field_guard.h"
 #include "presentation/widgets/common/screen_layouts.h"
@@ -413,13 +414,29 @@ void InvoiceFormScreen::save(bool asDraft) {
 }
 
 void InvoiceFormScreen::handleClose() {
+    if (!_form->hasUnsavedLines()) {
+        leave();
+        return;
+    }
+    if (_askingToClose)
+        return;
+    _askingToClose = true;
+    askToDiscardTyped(window(), _context.locale, QStringLiteral("invoiceDiscardDialog"))
+        .then(this, [this](QFuture<bool> answer) {
+            _askingToClose = false;
+            if (answer.resultCount() > 0 && answer.result())
+                leave();
+        });
+}
+
+void InvoiceFormScreen::leave() {
     _context.router.leave(this, QStringLiteral("/invoices"));
 }
 
 void InvoiceFormScreen::onSaved(const QString& text) {
     // The page goes with the pop; the window it was in shows the message.
     QWidget* host = window();
-    handleClose();
+    leave();
     SnackBar::show(host, {.text = text, .tone = MessageTone::success});
 }
 
@@ -432,9 +449,12 @@ void InvoiceFormScreen::takeScan(const QString& code) {
     const InvoiceProductSearch& search = _form->products();
     const auto key = search.firstSuggestion(code);
     const auto product = key ? search.product(*key) : nullptr;
-    const auto names = [&code](const std::optional<QString>& value) { return value && value->trimmed() == code; };
+    const auto names = [&code](const std::optional<QString>& value) {
+        return value && value->trimmed() == code;
+    };
     if (!product || !(names(product->barcode) || names(product->code))) {
-        SnackBar::show(this, {formText(_context.locale, "لم يتم العثور على الصنف"), MessageTone::warning, 4000});
+        SnackBar::show(this,
+                       {formText(_context.locale, "لم يتم العثور على الصنف"), MessageTone::warning, 4000});
         return;
     }
     _form->appendProductsAsLines({product});

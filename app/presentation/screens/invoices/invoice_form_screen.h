@@ -8,7 +8,9 @@
 //      totals), else the narrow one (title bar, cards, one card per line).
 // Both layouts read the same controller, so crossing 1200 pixels keeps all
 // that was typed. An opened draft that may not be edited shows the banner and
-// takes no input. A save closes the page and its opener shows the message.
+// takes no input. A save closes the page and its opener shows the message;
+// closing it while its lines hold something unsaved asks first, and the
+// default answer keeps them.
 #pragma once
 
 #include "core/theme/app_icons.h"
@@ -68,7 +70,9 @@ class InvoiceFormScreen final : public QWidget {
     QPushButton* saveButton(const QString& text, AppIcon icon, const QString& name, Layout& layout,
                             QWidget* parent);
     void save(bool asDraft);
+    // The close button: asks first while lines hold something unsaved.
     void handleClose();
+    void leave();
     void onSaved(const QString& text);
     void onMessage(const InvoiceFormMessage& message);
     // A code scanned into a line's number field.
@@ -84,6 +88,7 @@ class InvoiceFormScreen final : public QWidget {
     QWidget* _lockedPage = nullptr;
     Layout _wide;
     Layout _narrow;
+    bool _askingToClose = false;
 };
 
 } // namespace tamvoria
