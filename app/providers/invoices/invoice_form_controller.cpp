@@ -116,11 +116,9 @@ QFuture<void> InvoiceFormController::_loadInvoice() {
     _walkInReplacement = false;
     if (found && !error && found->invoice.status == QStringLiteral("draft") && !found->invoice.contactId &&
         isSalesInvoiceType(found->invoice.invoiceType)) {
-        auto service =
-            std::static_pointer_cast<InvoiceService>(_container.readKey(invoiceServiceProvider.key()));
-        QFuture<double> carried = _container.read(databaseProvider).run([service, id = found->invoice.id] {
-            return service->carriedPaymentsTotal(id);
-        });
+        auto service = std::static_pointer_cast<InvoiceService>(_container.readKey(invoiceServiceProvider.key()));
+        QFuture<double> carried = _container.read(databaseProvider).run(
+            [service, id = found->invoice.id] { return service->carriedPaymentsTotal(id); });
         try {
             _walkInReplacement = co_await carried > 0.0;
         } catch (const std::exception&) {

@@ -5,9 +5,9 @@
 // page and the save commands; the close asking before typed lines go.
 #include "invoices/invoice_screen_test_support.h"
 
+#include "core/utils/bidi_text.h"
 #include "../discard_question_support.h"
 #include "../text_direction_support.h"
-#include "core/utils/bidi_text.h"
 #include "presentation/screens/invoices/invoice_line_cards.h"
 
 #include <QComboBox>
@@ -376,8 +376,7 @@ TEST_F(InvoiceFormScreenTest, ACodeReadsInItsOwnOrderInTheOptionsAndTheChosenCel
     ASSERT_NE(chosen, nullptr);
     const QString cell = chosen->lineEdit()->text();
     EXPECT_TRUE(cell.contains(QStringLiteral("أرز"))) << cell.toStdString();
-    EXPECT_TRUE(readsLeftToRightInArabic(cell, QStringLiteral("117"), QStringLiteral("B2026")))
-        << cell.toStdString();
+    EXPECT_TRUE(readsLeftToRightInArabic(cell, QStringLiteral("117"), QStringLiteral("B2026"))) << cell.toStdString();
     // Not being edited, the cell paints the table's own text: the same order.
     const QString painted =
         formOf().lines()->index(0, InvoiceLinesModel::productColumn).data(Qt::DisplayRole).toString();
@@ -548,9 +547,8 @@ TEST_F(InvoiceFormScreenTest, TheInsurerIsChosenClearedAndAddedThroughTheContact
     settle();
     EXPECT_EQ(formOf().coverageText(), QStringLiteral("65"));
     EXPECT_EQ(SnackBar::current(host.get())->text(), QStringLiteral("تمت إضافة شركة التأمين"));
-    EXPECT_TRUE(waitUntil([&] {
-        return field->lineEdit()->text() == ltrIsolated(QStringLiteral("Blue Nile Care (CON0002)"));
-    }));
+    EXPECT_TRUE(
+        waitUntil([&] { return field->lineEdit()->text() == ltrIsolated(QStringLiteral("Blue Nile Care (CON0002)")); }));
 }
 
 TEST_F(InvoiceFormScreenTest, ASuppliersCodeKeepsItsBracketsInAnArabicName) {
@@ -574,8 +572,7 @@ TEST_F(InvoiceFormScreenTest, ASuppliersCodeKeepsItsBracketsInAnArabicName) {
     settle();
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     settle();
-    EXPECT_EQ(field->lineEdit()->text(),
-              QStringLiteral("مورد النيل ") + ltrIsolated(QStringLiteral("(VEN0001)")));
+    EXPECT_EQ(field->lineEdit()->text(), QStringLiteral("مورد النيل ") + ltrIsolated(QStringLiteral("(VEN0001)")));
 }
 
 // The close button on lines typed and not saved asks first, and the default

@@ -34,8 +34,7 @@ class StockCountSheetTest : public StockScreensTest {
         StockCountDetailScreen* sheet = nullptr;
     };
     RiceAndTea openRiceAndTea() {
-        RiceAndTea out{.rice = good(QStringLiteral("Rice"), 2.0, 5),
-                       .tea = good(QStringLiteral("Tea"), 1.0, 4)};
+        RiceAndTea out{.rice = good(QStringLiteral("Rice"), 2.0, 5), .tea = good(QStringLiteral("Tea"), 1.0, 4)};
         out.draft = counts().createCount({.tenantId = QStringLiteral("t1")});
         out.sheet = openSheet(out.draft.id);
         return out;

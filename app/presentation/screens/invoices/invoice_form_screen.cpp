@@ -1,11 +1,11 @@
 // The invoice form's pages and its two layouts, the save commands and what
 // follows a save.
 #include "presentation/screens/invoices/invoice_form_screen.h"
-#include "core/theme/app_theme.h"
 #include "core/widgets/key_hint.h"
+#include "core/theme/app_theme.h"
 
-#include "core/utils/future_coro.h"
 #include "core/widgets/adaptive_layout.h"
+#include "core/utils/future_coro.h"
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/screens/invoices/invoice_bulk_add_dialog.h"
 #include "presentation/screens/invoices/invoice_form_parts.h"
@@ -413,20 +413,27 @@ void InvoiceFormScreen::save(bool asDraft) {
     _form->saveInvoice(asDraft, rateFieldShown);
 }
 
+bool InvoiceFormScreen::holdsUnsavedWork() const {
+    return _form->hasUnsavedLines();
+}
+
+QFuture<bool> InvoiceFormScreen::askToDiscardWork() {
+    return askToDiscardTyped(window(), _context.locale, QStringLiteral("invoiceDiscardDialog"));
+}
+
 void InvoiceFormScreen::handleClose() {
-    if (!_form->hasUnsavedLines()) {
+    if (!holdsUnsavedWork()) {
         leave();
         return;
     }
     if (_askingToClose)
         return;
     _askingToClose = true;
-    askToDiscardTyped(window(), _context.locale, QStringLiteral("invoiceDiscardDialog"))
-        .then(this, [this](QFuture<bool> answer) {
-            _askingToClose = false;
-            if (answer.resultCount() > 0 && answer.result())
-                leave();
-        });
+    askToDiscardWork().then(this, [this](QFuture<bool> answer) {
+        _askingToClose = false;
+        if (answer.resultCount() > 0 && answer.result())
+            leave();
+    });
 }
 
 void InvoiceFormScreen::leave() {
@@ -449,12 +456,9 @@ void InvoiceFormScreen::takeScan(const QString& code) {
     const InvoiceProductSearch& search = _form->products();
     const auto key = search.firstSuggestion(code);
     const auto product = key ? search.product(*key) : nullptr;
-    const auto names = [&code](const std::optional<QString>& value) {
-        return value && value->trimmed() == code;
-    };
+    const auto names = [&code](const std::optional<QString>& value) { return value && value->trimmed() == code; };
     if (!product || !(names(product->barcode) || names(product->code))) {
-        SnackBar::show(this,
-                       {formText(_context.locale, "لم يتم العثور على الصنف"), MessageTone::warning, 4000});
+        SnackBar::show(this, {formText(_context.locale, "لم يتم العثور على الصنف"), MessageTone::warning, 4000});
         return;
     }
     _form->appendProductsAsLines({product});

@@ -15,6 +15,7 @@
 
 #include "core/theme/app_icons.h"
 #include "presentation/router/route_pages.h"
+#include "presentation/router/unsaved_work.h"
 #include "presentation/widgets/common/widget_declarations.h"
 #include "providers/invoices/invoice_form_controller.h"
 
@@ -30,7 +31,7 @@ class InvoiceContactCard;
 class InvoiceInfoCard;
 class InvoiceInsuranceCard;
 
-class InvoiceFormScreen final : public QWidget {
+class InvoiceFormScreen final : public QWidget, public HoldsUnsavedWork {
     Q_OBJECT
   public:
     InvoiceFormScreen(const ScreenContext& context, std::optional<QString> invoiceId,
@@ -40,6 +41,9 @@ class InvoiceFormScreen final : public QWidget {
     InvoiceFormController& controller() const { return *_form; }
     // None until the screen first had a size.
     std::optional<bool> isDesktopLayout() const { return _desktop; }
+
+    bool holdsUnsavedWork() const override;
+    QFuture<bool> askToDiscardWork() override;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

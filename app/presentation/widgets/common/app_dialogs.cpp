@@ -175,13 +175,13 @@ bool AppDialog::heldBack(QKeyEvent* event) {
     if (_settled)
         return false;
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-    case Qt::Key_Select:
-        break;
-    default:
-        return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Select:
+            break;
+        default:
+            return false;
     }
     event->accept();
     _settling->start();
