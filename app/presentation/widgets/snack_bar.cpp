@@ -102,8 +102,11 @@ struct Obstacle {
 std::vector<Obstacle> obstaclesIn(const QWidget* window, const QWidget* bar) {
     std::vector<Obstacle> out;
     const bool dialog = qobject_cast<const QDialog*>(window) != nullptr;
-    const QWidget* focus = QApplication::focusWidget();
-    for (QWidget* w : window->findChildren<QWidget*>()) {
+    QWidget* focus = QApplication::focusWidget();
+    // Over another window only the field typed in counts: its other widgets are not looked through.
+    const QList<QWidget*> widgets =
+        dialog ? window->findChildren<QWidget*>() : (focus ? QList<QWidget*>{focus} : QList<QWidget*>());
+    for (QWidget* w : widgets) {
         if (w == bar || bar->isAncestorOf(w) || !w->isVisible() || w->window() != window)
             continue;
         const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
