@@ -10,6 +10,7 @@
 #include "presentation/widgets/snack_bar.h"
 #include "repositories/contact_repository.h"
 #include "screenshot_support.h"
+#include "services/invoice_service.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -50,13 +51,23 @@ std::vector<std::pair<std::string, QRect>> controlsOf(QWidget* window, const QWi
 TEST_F(MessagesClearTest, AMessageHidesNoButtonOrFieldOfADialogNorTheFieldTypedIn) {
     seedCompany(QStringLiteral("KWD"));
     seedChart();
+    // A customer who owes an invoice on credit: the payment dialog asks for an amount.
     const Contact customer = [&] {
         AllowDatabaseOnUiThread seeding;
-        return books()
-            .read(contactRepositoryProvider)
-            .createContact({.tenantId = QStringLiteral("t1"),
-                            .name = QStringLiteral("Salma"),
-                            .contactType = QStringLiteral("customer")});
+        const Contact buyer = books()
+                                  .read(contactRepositoryProvider)
+                                  .createContact({.tenantId = QStringLiteral("t1"),
+                                                  .name = QStringLiteral("Salma"),
+                                                  .contactType = QStringLiteral("customer")});
+        books()
+            .read(invoiceServiceProvider)
+            .createSalesInvoice(
+                {.customerId = buyer.id,
+                 .currency = QStringLiteral("KWD"),
+                 .invoiceDate = clock.now(),
+                 .lines = {{.description = QStringLiteral("Order"), .quantity = 1, .unitPrice = 20.5}},
+                 .tenantId = QStringLiteral("t1")});
+        return buyer;
     }();
     openAt(QStringLiteral("/accounts"), "accountsScreen");
     const struct {
@@ -74,7 +85,8 @@ TEST_F(MessagesClearTest, AMessageHidesNoButtonOrFieldOfADialogNorTheFieldTypedI
          [&](QWidget* page) {
              showCollectDialog(ScreenContext{books(), window->router(), QLocale(QLocale::Arabic)}, page,
                                customer, QStringLiteral("receivable"));
-         }},
+         },
+         "collectDialog"},
         {"product_form_tax", QStringLiteral("/products/new"), [](QWidget*) {}, nullptr, "taxRate"},
     };
     for (const QSize size : {QSize(1280, 800), QSize(420, 900)}) {
