@@ -26,7 +26,7 @@ QString ar(const QString& text) {
 
 TEST(AppTextTest, TableHasEveryEntryOnceInOrder) {
     const auto& table = AppText::table();
-    ASSERT_EQ(table.size(), 919u);
+    ASSERT_EQ(table.size(), 923u);
     EXPECT_EQ(table.front(), std::pair(QStringLiteral("الإعدادات"), QStringLiteral("Settings")));
     EXPECT_EQ(table.back().second, QStringLiteral("A barcode was read; nothing was done"));
     std::set<QString> arabic;

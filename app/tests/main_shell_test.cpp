@@ -4,10 +4,13 @@
 // widgets around, the shortcuts (without a first click, desktop ones off
 // below 1200 pixels), the profile switch resetting the workspace, and
 // screenshots of the desktop split view, the tablet and the phone layouts
-// in Arabic and English; the menus of a cashier and of an accountant.
+// in Arabic and English; the menus of a cashier and of an accountant; a tab
+// closed over an invoice with typed lines asking first.
 #include "core/providers/workspace_preferences_provider.h"
 #include "core/widgets/cloud_sync_badge.h"
 #include "core/workspace/workspace_state.h"
+#include "discard_question_support.h"
+#include "presentation/screens/invoices/invoice_form_screen.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
 #include "presentation/widgets/shell/main_shell.h"
 #include "presentation/widgets/shell/workspace_area.h"
@@ -296,6 +299,42 @@ TEST_F(MainShellTest, ShortcutsCycleCloseAndStopBelowDesktop) {
     EXPECT_EQ(ws().state().tabs.size(), 1u);
     key(Qt::Key_K);
     EXPECT_EQ(searches, 3);
+}
+
+// A tab holding an invoice with typed lines asks before it closes, by its
+// close button or by Ctrl+W; the default answer keeps the tab and its lines.
+TEST_F(MainShellTest, ATabOverTypedInvoiceLinesAsksBeforeItCloses) {
+    openShell();
+    ws().openTab(QStringLiteral("/invoices/new?type=sales"));
+    settle();
+    ASSERT_EQ(ws().state().tabs.size(), 2u);
+    const QString id = ws().state().activeId;
+    InvoiceFormScreen* form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        form = paneContent(id) ? paneContent(id)->findChild<InvoiceFormScreen*>() : nullptr;
+        return form != nullptr;
+    }));
+    form->controller().editDescription(0, QStringLiteral("Tea"));
+    form->controller().addBlankLine();
+    form->controller().editDescription(1, QStringLiteral("Sugar"));
+    settle();
+
+    const struct {
+        const char* way;
+        std::function<void()> close;
+    } ways[] = {{"the tab's close button", [&] { tap(named(QStringLiteral("workspaceTabClose-") + id)); }},
+                {"Ctrl+W", [&] { key(Qt::Key_W); }}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        w.close();
+        answerByDefault(shownDiscardQuestion("invoiceDiscardDialog"));
+        settle();
+        ASSERT_EQ(ws().state().tabs.size(), 2u);
+        EXPECT_EQ(form->controller().lines()->at(1).description, QStringLiteral("Sugar"));
+    }
+    tap(named(QStringLiteral("workspaceTabClose-") + id));
+    pressButton(shownDiscardQuestion("invoiceDiscardDialog"), "discardTypedButton");
+    EXPECT_TRUE(waitUntil([&] { return ws().state().tabs.size() == 1u; }));
 }
 
 TEST_F(MainShellTest, CtrlKOpensTheGlobalSearchAndTheBadgeSitsInTheSidebar) {

@@ -1,7 +1,9 @@
 // The multi-row product entry: which rows count, the first code or barcode
 // used twice (among the rows, then in the catalogue), the products the rows
 // make with their opening stock and the form's other values, and a failing
-// row that leaves nothing created and every row in place.
+// row that leaves nothing created and every row in place, and typed rows
+// never thrown away by a close unasked.
+#include "discard_question_support.h"
 #include "presentation/screens/products/product_bulk_entry_dialog.h"
 #include "product_screens_test_support.h"
 #include "repositories/inventory_repository.h"
@@ -200,6 +202,47 @@ TEST_F(ProductBulkEntryTest, AFailingRowCreatesNothingAndKeepsEveryRow) {
     EXPECT_FALSE(d->table()->cellWidget(0, d->table()->columnCount() - 1)->isEnabled());
     d->addRow();
     EXPECT_EQ(d->table()->item(1, 0)->text(), QStringLiteral("2"));
+}
+
+// Every way of closing the dialog asks while rows hold something typed, and
+// the question's default keeps them; with nothing typed it closes at once.
+TEST_F(ProductBulkEntryTest, ClosingWithTypedRowsAsksAndTheDefaultKeepsThem) {
+    ProductFormScreen* form = openForm();
+    ASSERT_TRUE(form);
+    QPointer<ProductBulkEntryDialog> d = openEntry(form);
+    ASSERT_TRUE(d);
+    d->reject();
+    EXPECT_TRUE(waitUntil([&] { return !d || !d->isVisible(); })) << "nothing typed: no question";
+
+    d = openEntry(form);
+    ASSERT_TRUE(d);
+    cell(d, 0, int(BulkEntryColumn::name), QStringLiteral("Tea"));
+    cell(d, 1, int(BulkEntryColumn::salePrice), QStringLiteral("0.750"));
+    const struct {
+        const char* way;
+        std::function<void()> close;
+    } ways[] = {
+        {"cancel",
+         [&] {
+             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("bulkEntryCancel")), Qt::LeftButton);
+         }},
+        {"Escape", [&] { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"the window's close", [&] { d->close(); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        w.close();
+        answerByDefault(shownDiscardQuestion("bulkEntryDiscardDialog"));
+        settle();
+        ASSERT_TRUE(d && d->isVisible());
+        EXPECT_EQ(d->drafts()[0].name, QStringLiteral("Tea"));
+        EXPECT_EQ(d->drafts()[1].salePrice, QStringLiteral("0.750"));
+    }
+
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("bulkEntryCancel")), Qt::LeftButton);
+    pressButton(shownDiscardQuestion("bulkEntryDiscardDialog"), "discardTypedButton");
+    EXPECT_TRUE(waitUntil([&] { return !d || !d->isVisible(); }));
+    EXPECT_EQ(count(QStringLiteral("products WHERE deleted_at IS NULL")), 0);
 }
 
 } // namespace product_bulk_entry_tests

@@ -1,6 +1,6 @@
 // The snack bar: a rounded coloured frame with a wrapped label and an optional
-// action, kept at the foot of its window as the window resizes, closed by a
-// timer when it has a duration.
+// action, kept at the foot of its window as the window resizes (risen above
+// what it would hide there), closed by a timer when it has a duration.
 #include "presentation/widgets/snack_bar.h"
 
 #include "core/localization/app_text.h"
@@ -8,13 +8,23 @@
 #include "core/theme/check_mark_text.h"
 #include "core/widgets/message_room.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextEdit>
 #include <QToolButton>
+
+#include <vector>
 
 namespace tamvoria {
 
@@ -79,6 +89,63 @@ void setTextInLines(QLabel* label, const QString& text, int lines) {
         (label->heightForWidth(width) <= limit ? low : high) = mid;
     }
     label->setText(candidate(low));
+}
+
+// What a message must not hide, in its window's coordinates: over a dialog
+// every button and field shown (`soft` for a field the user is not in), over
+// any other window only the field the user is in.
+struct Obstacle {
+    QRect rect;
+    bool soft;
+};
+
+std::vector<Obstacle> obstaclesIn(const QWidget* window, const QWidget* bar) {
+    std::vector<Obstacle> out;
+    const bool dialog = qobject_cast<const QDialog*>(window) != nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    // Over another window only the field typed in counts: its other widgets are not looked through.
+    const QList<QWidget*> widgets =
+        dialog ? window->findChildren<QWidget*>() : (focus ? QList<QWidget*>{focus} : QList<QWidget*>());
+    for (QWidget* w : widgets) {
+        if (w == bar || bar->isAncestorOf(w) || !w->isVisible() || w->window() != window)
+            continue;
+        const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
+        const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                           qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+                           qobject_cast<QPlainTextEdit*>(w);
+        const bool typedIn = field && focus && (w == focus || w->isAncestorOf(focus));
+        if (!typedIn && !(dialog && (button || field)))
+            continue;
+        // Only what shows of it: a field scrolled out of sight is hidden by nothing.
+        QRect shown = w->visibleRegion().boundingRect();
+        if (shown.isEmpty())
+            continue;
+        shown.translate(w->mapTo(window, QPoint(0, 0)));
+        out.push_back({shown, field && !typedIn});
+    }
+    return out;
+}
+
+// The top of `at` moved up past whatever it would hide: first past every
+// obstacle, else past all but the fields the user is not in; where it finds
+// no room in the window it stays at the foot.
+int clearTop(const QWidget* window, const QWidget* bar, const QRect& at) {
+    const std::vector<Obstacle> obstacles = obstaclesIn(window, bar);
+    for (const bool strict : {true, false}) {
+        int top = at.top();
+        for (bool moved = true; moved && top >= 0;) {
+            moved = false;
+            for (const Obstacle& o : obstacles)
+                if ((strict || !o.soft) &&
+                    o.rect.intersects(QRect(at.left(), top, at.width(), at.height()))) {
+                    top = o.rect.top() - kMargin / 2 - at.height();
+                    moved = true;
+                }
+        }
+        if (top >= 0)
+            return top;
+    }
+    return at.top();
 }
 
 } // namespace snack_bar_detail
@@ -172,8 +239,9 @@ void SnackBar::place() {
     const int width = std::min(snack_bar_detail::kMaxWidth, window->width() - 2 * snack_bar_detail::kMargin);
     const auto fit = [&] {
         const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-        setGeometry((window->width() - width) / 2, messageFloor(window) - height - snack_bar_detail::kMargin,
-                    width, height);
+        const QRect foot((window->width() - width) / 2,
+                         messageFloor(window) - height - snack_bar_detail::kMargin, width, height);
+        setGeometry(foot.left(), snack_bar_detail::clearTop(window, this, foot), width, height);
     };
     fit();
     if (_maxLines > 0) {

@@ -4,7 +4,9 @@
 // stays until replaced or dismissed when it has none. A message may carry one
 // action button ("فتح", "تراجع"): pressing it runs the action once and closes
 // the message. Long texts wrap to as many lines as they need, or to maxLines
-// with an ellipsis.
+// with an ellipsis. Over a dialog it rises above the dialog's buttons and
+// fields it would hide at the foot (to where it hides nothing, else no button);
+// over any window it rises above the field the user types in.
 #pragma once
 
 #include <QFrame>

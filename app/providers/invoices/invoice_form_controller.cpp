@@ -18,6 +18,7 @@
 #include "tables/invoice_rules.h"
 
 #include <set>
+#include <tuple>
 
 namespace tamvoria {
 
@@ -166,9 +167,25 @@ void InvoiceFormController::applyLoaded(const InvoiceWithLines& loaded) {
     }
     if (lines.empty())
         lines.push_back(InvoiceLineItem::blank());
+    _storedLines = lines;
     _lines->replaceAll(std::move(lines));
     rebuildCounterparties();
     syncSaleUnits();
+}
+
+bool InvoiceFormController::hasUnsavedLines() const {
+    // What a line holds: its ids, revision and the marks of its fields are no part of it.
+    const auto held = [](const std::vector<InvoiceLineItem>& lines) {
+        std::vector<std::tuple<std::optional<QString>, QString, double, double, std::optional<QString>,
+                               double, double, double, std::optional<QString>, double>>
+            out;
+        for (const InvoiceLineItem& l : lines)
+            if (!l.isBlankForBulkReplace())
+                out.emplace_back(l.productId, l.description.trimmed(), l.quantity, l.unitPrice, l.saleUnit,
+                                 l.saleUnitFactor, l.discountAmount, l.taxPercent, l.unitName, l.unitFactor);
+        return out;
+    };
+    return held(_lines->lines()) != held(_storedLines);
 }
 
 bool InvoiceFormController::canEditExistingInvoice() const {

@@ -84,6 +84,9 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     bool isSaving() const { return _isSaving; }
     bool isLoading() const { return _isLoading; }
     bool isPosted() const { return _isPosted; }
+    // A line holds something typed that no save has stored: a line of a new
+    // invoice that is not blank, or the lines of a draft changed since it was read.
+    bool hasUnsavedLines() const;
     const std::optional<Invoice>& existingInvoice() const { return _existingInvoice; }
     bool canEditExistingInvoice() const;
     bool canSave() const { return !_isSaving && canEditExistingInvoice(); }
@@ -225,6 +228,8 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     // given price was worth, whether stored or typed by hand.
     std::map<QString, double> _ratesLeft;
     InvoiceLinesModel* _lines = nullptr;
+    // The draft's lines as read, to tell a changed line from a stored one.
+    std::vector<InvoiceLineItem> _storedLines;
     bool _isSaving = false;
     bool _isLoading = false;
     bool _isPosted = false;

@@ -1,11 +1,12 @@
 // The payroll run sheet over the real payroll service: cells committed into
 // the stored line one amount at a time, approval and payment posted, the
 // status guarding cells and buttons, refusals shown in red, the deletion of a
-// draft, the payment date offered, a run without lines, and the payslips and
+// draft, the payment asked once with its date, a run without lines, and the payslips and
 // the workbook read back from the files delivered.
 #include "core/services/pdf_service/pdf_actions_sheet.h"
 #include "core/services/xlsx_sheet_reader.h"
 #include "core/theme/app_fonts.h"
+#include "date_format/date_pattern.h"
 #include "employee_screens_fixture.h"
 #include "money_look_support.h"
 #include "presentation/screens/employees/payroll_run_detail_screen.h"
@@ -220,15 +221,24 @@ TEST_F(PayrollRunSheetTest, ApprovalAndPaymentPostTheRunFromCashAndBank) {
     EXPECT_FALSE(find<QWidget>("payrollApproveButton")->isVisible());
     EXPECT_FALSE(find<QWidget>("payrollDeleteButton")->isVisible());
 
-    picker.dateAnswers.push_back(QDate(2025, 3, 31));
+    // One question, its date on it; the date's own chooser changes the date only.
     click("payrollPayButton");
+    confirm = dialogNamed("payrollPayDialog");
+    EXPECT_TRUE(picker.dateRequests.empty()) << "no chooser before the question";
+    EXPECT_TRUE(plain(confirm->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text())
+                    .startsWith(QStringLiteral(u"المبلغ: 2,970.00 ج.س\n")));
+    auto* date = confirm->findChild<QPushButton*>(QStringLiteral("payrollPayDate"));
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->text(), formatDisplayDate(QDate(2025, 3, 1)));
+    picker.dateAnswers.push_back(QDate(2025, 3, 31));
+    press(confirm, "payrollPayDate");
     ASSERT_EQ(picker.dateRequests.size(), 1u);
     EXPECT_EQ(picker.dateRequests[0].first, QDate(2025, 3, 1)) << "from the run's first day";
     EXPECT_EQ(picker.dateRequests[0].last, QDate(2025, 4, 30)) << "to 60 days from today";
     EXPECT_EQ(picker.dateRequests[0].initial, QDate(2025, 3, 1));
-    confirm = dialogNamed("payrollPayDialog");
-    EXPECT_TRUE(plain(confirm->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text())
-                    .startsWith(QStringLiteral(u"المبلغ: 2,970.00 ج.س\n")));
+    EXPECT_TRUE(confirm->isVisible());
+    EXPECT_EQ(stored(run.id).run.status, QStringLiteral("approved")) << "a date chosen books nothing";
+    EXPECT_EQ(date->text(), formatDisplayDate(QDate(2025, 3, 31)));
     press(confirm, "confirmButton");
     drain();
     const PayrollRunView paid = stored(run.id);
@@ -261,7 +271,13 @@ TEST_F(PayrollRunSheetTest, CancellingAChooserOrAConfirmationChangesNothing) {
         payroll().approveRun(run.id);
     }
     ASSERT_TRUE(waitUntil([&] { return find<QWidget>("payrollPayButton")->isVisible(); }));
-    click("payrollPayButton"); // the picker answers nothing: cancelled
+    click("payrollPayButton");
+    QDialog* pay = dialogNamed("payrollPayDialog");
+    press(pay, "payrollPayDate"); // the chooser answers nothing: the question stays
+    EXPECT_TRUE(pay->isVisible());
+    EXPECT_TRUE(pay->findChild<QPushButton*>(QStringLiteral("cancelButton"))->isDefault());
+    press(pay, "cancelButton");
+    drain();
     EXPECT_FALSE(dialogShown("payrollPayDialog"));
     EXPECT_EQ(stored(run.id).run.status, QStringLiteral("approved"));
 }
@@ -315,6 +331,7 @@ TEST_F(PayrollRunSheetTest, APaymentDateOfARunStillToComeOpensOnItsFirstDay) {
     }
     open(june.id);
     click("payrollPayButton");
+    press(dialogNamed("payrollPayDialog"), "payrollPayDate");
     ASSERT_EQ(picker.dateRequests.size(), 1u);
     EXPECT_EQ(picker.dateRequests[0].first, QDate(2025, 6, 1));
     EXPECT_EQ(picker.dateRequests[0].initial, QDate(2025, 6, 1)) << "the nearest day offered, not today";

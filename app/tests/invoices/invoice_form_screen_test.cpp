@@ -2,10 +2,11 @@
 // the best-ranked candidate, leaving and clearing them; a quantity typed
 // while the form redraws; the bulk add; crossing 1200 pixels; the date
 // pickers on stored dates outside their range; the edit banner, the locked
-// page and the save commands.
+// page and the save commands; the close asking before typed lines go.
 #include "invoices/invoice_screen_test_support.h"
 
 #include "core/utils/bidi_text.h"
+#include "../discard_question_support.h"
 #include "../text_direction_support.h"
 #include "presentation/screens/invoices/invoice_line_cards.h"
 #include "../scanner_keys.h"
@@ -570,6 +571,44 @@ TEST_F(InvoiceFormScreenTest, ASuppliersCodeKeepsItsBracketsInAnArabicName) {
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     settle();
     EXPECT_EQ(field->lineEdit()->text(), QStringLiteral("مورد النيل ") + ltrIsolated(QStringLiteral("(VEN0001)")));
+}
+
+// The close button on lines typed and not saved asks first, and the default
+// answer keeps them; Escape leaves the form as it is. A new form with nothing
+// typed, or a draft opened and left unchanged, closes at once.
+TEST_F(InvoiceFormScreenTest, ClosingOverTypedLinesAsksAndTheDefaultKeepsThem) {
+    const QString draft = draftSale(contact(QStringLiteral("Ali")));
+    for (const QString& location : {QStringLiteral("/invoices/new?type=sales"),
+                                    QStringLiteral("/invoices/") + draft + QStringLiteral("/edit")}) {
+        SCOPED_TRACE(location.toStdString());
+        openAt(location);
+        tap(part<QWidget>("closeButton"));
+        EXPECT_TRUE(waitUntil([&] { return screen() == nullptr; })) << "nothing typed: no question";
+    }
+
+    openAt(QStringLiteral("/invoices/new?type=sales"));
+    InvoiceFormController& f = formOf();
+    f.editDescription(0, QStringLiteral("Tea"));
+    f.editUnitPrice(0, QStringLiteral("1.250"));
+    f.addBlankLine();
+    f.editDescription(1, QStringLiteral("Sugar"));
+    settle();
+    tap(part<QWidget>("closeButton"));
+    answerByDefault(shownDiscardQuestion("invoiceDiscardDialog"));
+    settle();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(formOf().lines()->size(), 2);
+    part<QWidget>("linesTable")->setFocus();
+    press(Qt::Key_Escape);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(formOf().lines()->at(1).description, QStringLiteral("Sugar"));
+
+    tap(part<QWidget>("closeButton"));
+    QDialog* question = shownDiscardQuestion("invoiceDiscardDialog");
+    ASSERT_TRUE(question);
+    QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("discardTypedButton")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return screen() == nullptr; }));
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The stock count sheet over the real services: a counted quantity committed
 // and posted as one journal entry, an unreadable number kept as typed and
 // never written, and, through the line's own field, Tab committing and moving
-// on while a refresh of the line leaves what is being typed alone.
+// on while a refresh of the line leaves what is being typed alone, and a
+// count typed and then left by a scan of the next product kept all the same.
 #include "presentation/screens/stock/stock_count_detail_screen.h"
 #include "presentation/screens/stock/stock_count_sheet_view.h"
 #include "repositories/stock_count_repository.h"
+#include "scanner_keys.h"
 #include "stock_test_support.h"
 
 #include <QListView>
@@ -131,6 +133,56 @@ TEST_F(StockCountSheetTest, TabCommitsTheFieldAndARefreshLeavesTheTypingAlone) {
     // Enter commits what was typed over the count made elsewhere.
     QTest::keyClick(next, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return countedOf(draft.id, tea) == 3.5; }));
+}
+
+// A shop that counts "type, scan the next": the count typed at a person's
+// pace into a line's field, then the next product's code scanned into that
+// field, without Enter or Tab between. The scanned line is found and the
+// count typed before it is kept.
+TEST_F(StockCountSheetTest, ACountTypedThenTheNextProductScannedIsKept) {
+    // The first two lines in sheet order (by name): Bread, then Milk.
+    const Product bread =
+        good(QStringLiteral("Bread"), 0.250, 4, {.barcode = QStringLiteral("6281000000011")});
+    const Product milk = good(QStringLiteral("Milk"), 0.400, 2, {.barcode = QStringLiteral("6281000000028")});
+    good(QStringLiteral("Rice"), 1.500, 5, {.barcode = QStringLiteral("6281000000035")});
+    good(QStringLiteral("Water"), 0.100, 9, {.barcode = QStringLiteral("6281000000042")});
+    const StockCount draft = counts().createCount({.tenantId = QStringLiteral("t1")});
+    StockCountDetailScreen* sheet = openSheet(draft.id);
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->shownRows().size(), 4u);
+    QApplication::setActiveWindow(window.get());
+    auto* search = named<QLineEdit>(QStringLiteral("stockCountSearch"));
+    ASSERT_TRUE(search);
+
+    const struct {
+        const Product& product;
+        int row;
+        const char* typed;
+        double counted;
+        const char* next;
+        const char* found;
+    } cases[] = {{bread, 0, "98", 98.0, "6281000000035", "Rice"},
+                 {milk, 1, "19", 19.0, "6281000000042", "Water"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        sheet->setSearchText(QString());
+        settle();
+        QLineEdit* field = openField(c.row);
+        ASSERT_TRUE(field);
+        field->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }));
+        // A person's keys, each a quarter of a second after the last, then a second's wait.
+        ulong& clock = scannerClock();
+        for (const QChar digit : QString::fromLatin1(c.typed)) {
+            clock += 250;
+            scannerKey(Qt::Key_0 + digit.digitValue(), QString(digit), clock);
+        }
+        scanTimed(QString::fromLatin1(c.next), true);
+        EXPECT_TRUE(waitUntil([&] { return search->text() == QLatin1String(c.found); }))
+            << search->text().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return countedOf(draft.id, c.product) == c.counted; }));
+    }
+    EXPECT_TRUE(waitUntil([&] { return sheet->totals().counted == 2; }));
 }
 
 } // namespace stock_count_sheet_tests

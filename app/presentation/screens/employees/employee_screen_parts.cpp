@@ -108,10 +108,13 @@ QFuture<std::optional<QDate>> pickEmployeesDate(ProviderContainer& container, QW
 
 QFuture<bool> confirmEmployeesAction(QWidget* over, const QLocale& locale, const QString& title,
                                      const QString& body, const QString& objectName,
-                                     const QString& confirmText) {
+                                     const QString& confirmText,
+                                     const std::function<void(AppDialog*)>& addToBody) {
     auto* dialog = new AppDialog(over ? over->window() : nullptr, objectName, title, body);
     dialog->setLayoutDirection(over ? over->layoutDirection() : Qt::RightToLeft);
     attachDialogBackdrop(dialog);
+    if (addToBody)
+        addToBody(dialog);
     dialog->makeQuestion(
         dialog->addButton(employeesText(locale, QStringLiteral(u"إلغاء")), 0, QStringLiteral("cancelButton")));
     dialog->addButton(confirmText.isEmpty() ? employeesText(locale, QStringLiteral(u"تأكيد")) : confirmText,

@@ -21,6 +21,8 @@ class QWidget;
 
 namespace tamvoria {
 
+class AppDialog;
+
 // Where an employee or payroll screen goes.
 struct ScreenNavigation {
     // Opens a location over this screen; closing it comes back here.
@@ -95,9 +97,11 @@ QFuture<std::optional<QDate>> pickEmployeesDate(ProviderContainer& container, QW
                                                 const QDate& first, const QDate& last, const QString& title);
 
 // The yes/no dialog: true only through "تأكيد" (confirmText), false for
-// "إلغاء" and any other way of closing it. Title and body come looked up.
+// "إلغاء" and any other way of closing it. Title and body come looked up;
+// `addToBody` puts what else the question shows under its text.
 QFuture<bool> confirmEmployeesAction(QWidget* over, const QLocale& locale, const QString& title,
                                      const QString& body, const QString& objectName,
-                                     const QString& confirmText = QString());
+                                     const QString& confirmText = QString(),
+                                     const std::function<void(AppDialog*)>& addToBody = {});
 
 } // namespace tamvoria

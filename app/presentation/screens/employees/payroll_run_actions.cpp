@@ -2,6 +2,7 @@
 // deletion of the run on the database worker, and the payslips and the
 // workbook built off the UI thread and handed to the platform.
 #include "core/config/currencies.h"
+#include "core/platform/date_picker.h"
 #include "core/services/excel_service.h"
 #include "core/services/pdf_service/pdf_service.h"
 #include "core/ui_thread_future.h"
@@ -10,6 +11,7 @@
 #include "database/app_database.h"
 #include "presentation/screens/employees/payroll_presentation.h"
 #include "presentation/screens/employees/payroll_run_detail_screen.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/document_progress_dialog.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/workbook_share.h"
@@ -17,6 +19,8 @@
 #include "providers/providers.h"
 #include "tables/tenants.h"
 
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tamvoria {
@@ -82,26 +86,44 @@ void PayrollRunDetailScreen::pay() {
     if (!_view || isBusy())
         return;
     const QDate today = _container.read(clockProvider).now().date();
-    // A run of a month still to come opens on its first day, the nearest one offered.
-    pickEmployeesDate(_container, this, _locale, today,
-                      QDate(int(_view->run.periodYear), int(_view->run.periodMonth), 1), today.addDays(60),
-                      text(QStringLiteral(u"تاريخ صرف الرواتب")))
-        .then(this, [this](std::optional<QDate> day) {
-            if (!day || !_view)
-                return;
-            const QString body = text(QStringLiteral(u"المبلغ:")) + u' ' + money(_view->totalNet()) + u'\n' +
-                                 text(QStringLiteral(u"يُقيَّد من الصندوق أو البنك حسب طريقة صرف كل موظف."));
-            confirmEmployeesAction(this, _locale, text(QStringLiteral(u"صرف الرواتب")), body,
-                                   QStringLiteral("payrollPayDialog"))
-                .then(this, [this, paidOn = QDateTime(*day, QTime(0, 0))](bool yes) {
-                    if (!yes)
-                        return;
-                    auto db = holdValue(_container, databaseProvider);
-                    auto payroll = holdValue(_container, payrollServiceProvider);
-                    runWrite([db, payroll, id = _runId, paidOn] {
-                        return db->run([payroll, id, paidOn] { payroll->payRun(id, paidOn); });
-                    });
+    const QDate first(int(_view->run.periodYear), int(_view->run.periodMonth), 1);
+    const QDate last = today.addDays(60);
+    // One question, with its date on it: today, or for a run of a month still
+    // to come its first day, the nearest one offered; a tap on it picks another.
+    auto day = std::make_shared<QDate>(datePickerStartDay(today, first, last, today));
+    const QString body = text(QStringLiteral(u"المبلغ:")) + u' ' + money(_view->totalNet()) + u'\n' +
+                         text(QStringLiteral(u"يُقيَّد من الصندوق أو البنك حسب طريقة صرف كل موظف."));
+    const auto addDate = [this, day, first, last](AppDialog* dialog) {
+        dialog->body()->addWidget(styledLabel(text(QStringLiteral(u"تاريخ صرف الرواتب")),
+                                              TextStyle::bodySmall, dialog, mutedTextColor(dialog)));
+        auto* date = new QPushButton(AppIcons::icon(AppIcon::calendarToday, 18, primaryColor(dialog)),
+                                     employeeDateText(*day), dialog);
+        date->setObjectName(QStringLiteral("payrollPayDate"));
+        date->setProperty("variant", QStringLiteral("outlined"));
+        // Enter answers the question, never opens the chooser.
+        date->setAutoDefault(false);
+        dialog->body()->addWidget(date, 0, Qt::AlignLeading);
+        QObject::connect(date, &QPushButton::clicked, dialog, [this, day, first, last, dialog, date] {
+            pickEmployeesDate(_container, dialog, _locale, *day, first, last,
+                              text(QStringLiteral(u"تاريخ صرف الرواتب")))
+                .then(date, [day, date](std::optional<QDate> picked) {
+                    if (!picked)
+                        return; // a cancelled chooser keeps the date
+                    *day = *picked;
+                    date->setText(employeeDateText(*day));
                 });
+        });
+    };
+    confirmEmployeesAction(this, _locale, text(QStringLiteral(u"صرف الرواتب")), body,
+                           QStringLiteral("payrollPayDialog"), QString(), addDate)
+        .then(this, [this, day](bool yes) {
+            if (!yes || !_view)
+                return;
+            auto db = holdValue(_container, databaseProvider);
+            auto payroll = holdValue(_container, payrollServiceProvider);
+            runWrite([db, payroll, id = _runId, paidOn = QDateTime(*day, QTime(0, 0))] {
+                return db->run([payroll, id, paidOn] { payroll->payRun(id, paidOn); });
+            });
         });
 }
 

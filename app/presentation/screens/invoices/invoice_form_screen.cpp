@@ -13,6 +13,7 @@
 #include "presentation/screens/invoices/invoice_lines_table.h"
 #include "presentation/screens/invoices/invoice_party_cards.h"
 #include "presentation/screens/pos/checkout_price_dialog.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/number_field_guard.h"
 #include "presentation/widgets/common/screen_layouts.h"
@@ -412,14 +413,37 @@ void InvoiceFormScreen::save(bool asDraft) {
     _form->saveInvoice(asDraft, rateFieldShown);
 }
 
+bool InvoiceFormScreen::holdsUnsavedWork() const {
+    return _form->hasUnsavedLines();
+}
+
+QFuture<bool> InvoiceFormScreen::askToDiscardWork() {
+    return askToDiscardTyped(window(), _context.locale, QStringLiteral("invoiceDiscardDialog"));
+}
+
 void InvoiceFormScreen::handleClose() {
+    if (!holdsUnsavedWork()) {
+        leave();
+        return;
+    }
+    if (_askingToClose)
+        return;
+    _askingToClose = true;
+    askToDiscardWork().then(this, [this](QFuture<bool> answer) {
+        _askingToClose = false;
+        if (answer.resultCount() > 0 && answer.result())
+            leave();
+    });
+}
+
+void InvoiceFormScreen::leave() {
     _context.router.leave(this, QStringLiteral("/invoices"));
 }
 
 void InvoiceFormScreen::onSaved(const QString& text) {
     // The page goes with the pop; the window it was in shows the message.
     QWidget* host = window();
-    handleClose();
+    leave();
     SnackBar::show(host, {.text = text, .tone = MessageTone::success});
 }
 

@@ -8,11 +8,14 @@
 //      totals), else the narrow one (title bar, cards, one card per line).
 // Both layouts read the same controller, so crossing 1200 pixels keeps all
 // that was typed. An opened draft that may not be edited shows the banner and
-// takes no input. A save closes the page and its opener shows the message.
+// takes no input. A save closes the page and its opener shows the message;
+// closing it while its lines hold something unsaved asks first, and the
+// default answer keeps them.
 #pragma once
 
 #include "core/theme/app_icons.h"
 #include "presentation/router/route_pages.h"
+#include "presentation/router/unsaved_work.h"
 #include "presentation/widgets/common/widget_declarations.h"
 #include "providers/invoices/invoice_form_controller.h"
 
@@ -28,7 +31,7 @@ class InvoiceContactCard;
 class InvoiceInfoCard;
 class InvoiceInsuranceCard;
 
-class InvoiceFormScreen final : public QWidget {
+class InvoiceFormScreen final : public QWidget, public HoldsUnsavedWork {
     Q_OBJECT
   public:
     InvoiceFormScreen(const ScreenContext& context, std::optional<QString> invoiceId,
@@ -38,6 +41,9 @@ class InvoiceFormScreen final : public QWidget {
     InvoiceFormController& controller() const { return *_form; }
     // None until the screen first had a size.
     std::optional<bool> isDesktopLayout() const { return _desktop; }
+
+    bool holdsUnsavedWork() const override;
+    QFuture<bool> askToDiscardWork() override;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,7 +74,9 @@ class InvoiceFormScreen final : public QWidget {
     QPushButton* saveButton(const QString& text, AppIcon icon, const QString& name, Layout& layout,
                             QWidget* parent);
     void save(bool asDraft);
+    // The close button: asks first while lines hold something unsaved.
     void handleClose();
+    void leave();
     void onSaved(const QString& text);
     void onMessage(const InvoiceFormMessage& message);
     // A code scanned into a line's number field.
@@ -84,6 +92,7 @@ class InvoiceFormScreen final : public QWidget {
     QWidget* _lockedPage = nullptr;
     Layout _wide;
     Layout _narrow;
+    bool _askingToClose = false;
 };
 
 } // namespace tamvoria

@@ -7,6 +7,7 @@
 #include "core/utils/friendly_error.h"
 #include "core/widgets/outside_press_dismissal.h"
 #include "presentation/screens/products/product_units_state.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/import/import_progress_dialog.h"
 #include "presentation/widgets/snack_bar.h"
@@ -26,6 +27,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tamvoria {
 
@@ -225,6 +228,24 @@ std::vector<BulkProductDraft> ProductBulkEntryDialog::drafts() const {
                        .cost = text(r, c.cost),
                        .quantity = text(r, c.quantity)});
     return out;
+}
+
+void ProductBulkEntryDialog::reject() {
+    if (_asking)
+        return;
+    const std::vector<BulkProductDraft> rows = drafts();
+    if (_busy ||
+        std::none_of(rows.begin(), rows.end(), [](const BulkProductDraft& r) { return r.hasAnyValue(); })) {
+        QDialog::reject();
+        return;
+    }
+    _asking = true;
+    askToDiscardTyped(this, _setup.locale, QStringLiteral("bulkEntryDiscardDialog"))
+        .then(this, [this](QFuture<bool> answer) {
+            _asking = false;
+            if (answer.resultCount() > 0 && answer.result())
+                QDialog::reject();
+        });
 }
 
 void ProductBulkEntryDialog::setBusy(bool busy) {

@@ -5,6 +5,8 @@
 // looks for codes and barcodes used twice (among the rows, then in the
 // catalogue), then creates every row in one transaction behind a progress
 // dialog that blocks the window. A failure creates nothing and keeps the rows.
+// Closing it any way (its cancel, Escape, a press outside, the window's
+// close) while rows hold something typed asks first; the default answer keeps them.
 #pragma once
 
 #include "presentation/screens/products/product_bulk_drafts.h"
@@ -49,6 +51,9 @@ class ProductBulkEntryDialog final : public QDialog {
 
     static constexpr int kStartRows = 5;
 
+  public slots:
+    void reject() override;
+
   signals:
     // A save ended: true once the products were created.
     void saveEnded(bool created);
@@ -66,6 +71,7 @@ class ProductBulkEntryDialog final : public QDialog {
     QPushButton* _saveButton = nullptr;
     QPushButton* _cancelButton = nullptr;
     bool _busy = false;
+    bool _asking = false; // whether the typed rows may go
     int _created = 0;
 };
 

@@ -20,6 +20,7 @@ constexpr int kCountedWidth = 120;
 constexpr int kDifferenceWidth = 84;
 constexpr int kCellHeight = 40;
 const char* kOpenedWith = "openedWith";
+const char* kLine = "countLine";
 
 } // namespace count_sheet_view_detail
 
@@ -131,20 +132,38 @@ QWidget* CountSheetDelegate::createEditor(QWidget* parent, const QStyleOptionVie
 }
 
 void CountSheetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    using namespace count_sheet_view_detail;
     // Filled once, as it opens: a refresh of the line while it is open leaves the typing alone.
-    if (editor->property(count_sheet_view_detail::kOpenedWith).isValid())
+    if (editor->property(kOpenedWith).isValid())
         return;
-    const QString text = fieldText(_hooks.rowAt(index));
+    const StockCountSheetRow& row = _hooks.rowAt(index);
+    const QString text = fieldText(row);
     static_cast<QLineEdit*>(editor)->setText(text);
-    editor->setProperty(count_sheet_view_detail::kOpenedWith, text);
+    editor->setProperty(kOpenedWith, text);
+    // The line is held by its key: the field may close after its row has left the view.
+    editor->setProperty(kLine, row.rowid);
 }
 
-void CountSheetDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
+void CountSheetDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const {
+    commitField(editor);
+}
+
+void CountSheetDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    // The view closes a field without asking for its text when its row goes
+    // (a scan found another line, the search or the filter left it out): what
+    // was typed in it is committed all the same.
+    commitField(editor);
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void CountSheetDelegate::commitField(QWidget* editor) const {
+    using namespace count_sheet_view_detail;
+    const QVariant line = editor->property(kLine);
     const QString text = static_cast<QLineEdit*>(editor)->text();
-    if (text == editor->property(count_sheet_view_detail::kOpenedWith).toString())
+    if (!line.isValid() || text == editor->property(kOpenedWith).toString())
         return;
-    editor->setProperty(count_sheet_view_detail::kOpenedWith, text);
-    _hooks.commit(_hooks.rowAt(index).rowid, text);
+    editor->setProperty(kOpenedWith, text);
+    _hooks.commit(line.toLongLong(), text);
 }
 
 void CountSheetDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

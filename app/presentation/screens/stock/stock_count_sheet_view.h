@@ -5,7 +5,8 @@
 //   1. it opens with the stored count (or the text typed before that was not
 //      a number, until the sheet is refreshed without it);
 //   2. Enter, Tab and leaving it commit, only when the text differs from what
-//      it opened with; Tab goes on to the next line's field;
+//      it opened with; Tab goes on to the next line's field; a field closed
+//      by the view without a commit (its row left the view) commits too;
 //   3. while it is open, a refresh of its line never replaces what is typed.
 #pragma once
 
@@ -48,11 +49,14 @@ class CountSheetDelegate final : public QStyledItemDelegate {
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 
   private:
     QString fieldText(const StockCountSheetRow& row) const;
+    // Commits the field's text to its line when it differs from what it opened with.
+    void commitField(QWidget* editor) const;
 
     Hooks _hooks;
 };

@@ -1,6 +1,7 @@
 // The dialog card, its answer as a future, and the application's exit.
 #include "presentation/widgets/common/app_dialogs.h"
 
+#include "core/localization/app_text.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/widgets/outside_press_dismissal.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -267,6 +268,19 @@ QFuture<int> dialogAnswer(QDialog* dialog) {
     });
     dialog->open();
     return promise->future();
+}
+
+QFuture<bool> askToDiscardTyped(QWidget* over, const QLocale& locale, const QString& objectName) {
+    auto* dialog =
+        new AppDialog(over, objectName, AppText::of(locale, QStringLiteral(u"تجاهل ما أدخلته؟")),
+                      AppText::of(locale, QStringLiteral(u"لم يُحفظ ما أدخلته بعد، وسيضيع إن أغلقت.")));
+    dialog->setLayoutDirection(over ? over->layoutDirection() : Qt::RightToLeft);
+    dialog->makeQuestion(dialog->addButton(AppText::of(locale, QStringLiteral(u"متابعة الإدخال")), 0,
+                                           QStringLiteral("keepTypedButton")));
+    QPushButton* discard = dialog->addButton(AppText::of(locale, QStringLiteral(u"تجاهل")), 1,
+                                             QStringLiteral("discardTypedButton"));
+    discard->setProperty("tone", QStringLiteral("danger"));
+    return dialogAnswer(dialog).then([](int answer) { return answer == 1; });
 }
 
 void exitApplication(int code) {

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QFuture>
+#include <QLocale>
 
 #include <functional>
 
@@ -99,6 +100,11 @@ bool pressOwnDefaultButton(QDialog* dialog, QKeyEvent* event);
 // without a result (awaiting it raises).
 QFuture<int> dialogAnswer(QDialog* dialog);
 
+// Asks, over `over`'s window, whether rows typed and not saved may be thrown
+// away as their form closes; ends true for "discard". The default answer
+// keeps them, and so does a question closed without an answer (the future
+// then ends without a result).
+QFuture<bool> askToDiscardTyped(QWidget* over, const QLocale& locale, const QString& objectName);
 
 // Ends the application with `code` (by default the event loop returns it).
 void exitApplication(int code);

@@ -351,7 +351,7 @@ bool MainShell::handleShortcut(const QKeyEvent& key, bool act) {
     }
     if (k == Qt::Key_W) {
         if (act)
-            _workspace.closeActive();
+            _area->closeTab(_workspace.state().activeId);
         return true;
     }
     if (k == Qt::Key_Backslash) {

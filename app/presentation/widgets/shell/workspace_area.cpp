@@ -6,6 +6,7 @@
 #include "core/theme/themed_icons.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/workspace/workspace_state.h"
+#include "presentation/router/unsaved_work.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
 
@@ -167,6 +168,28 @@ WorkspaceArea::~WorkspaceArea() {
         qApp->removeEventFilter(this);
 }
 
+void WorkspaceArea::closeTab(const QString& tabId) {
+    HoldsUnsavedWork* holder = nullptr;
+    if (WorkspacePane* p = pane(tabId); p && p->content())
+        for (QWidget* page : p->content()->findChildren<QWidget*>())
+            if (auto* h = dynamic_cast<HoldsUnsavedWork*>(page); h && h->holdsUnsavedWork()) {
+                holder = h;
+                break;
+            }
+    if (!holder) {
+        _workspace.closeTab(tabId);
+        return;
+    }
+    if (_askingToClose)
+        return;
+    _askingToClose = true;
+    holder->askToDiscardWork().then(this, [this, tabId](QFuture<bool> answer) {
+        _askingToClose = false;
+        if (answer.resultCount() > 0 && answer.result())
+            _workspace.closeTab(tabId);
+    });
+}
+
 WorkspacePane* WorkspaceArea::pane(const QString& tabId) const {
     const auto it = _panes.find(tabId);
     return it == _panes.end() ? nullptr : it->second.data();
@@ -278,7 +301,7 @@ QWidget* WorkspaceArea::tabChip(const WorkspaceTab& tab, bool active, bool partn
         close->setFocusPolicy(Qt::TabFocus);
         close->setToolTip(AppText::of(_locale, QStringLiteral("إغلاق التبويب")));
         const QString id = tab.id();
-        connect(close, &QToolButton::clicked, this, [this, id] { _workspace.closeTab(id); });
+        connect(close, &QToolButton::clicked, this, [this, id] { closeTab(id); });
         row->addWidget(close);
     }
     const QString id = tab.id();

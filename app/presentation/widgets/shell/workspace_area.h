@@ -66,6 +66,8 @@ class WorkspaceArea final : public QWidget {
     // The chip of the active tab, and whether the chips are wider than the strip.
     QWidget* activeChip() const;
     bool tabsOverflow() const;
+    // Closes the tab; a page in it holding unsaved work asks first.
+    void closeTab(const QString& tabId);
     // The menu of every tab, while it is open (tests close it).
     QMenu* tabListMenu() const { return _tabListMenu; }
 
@@ -101,6 +103,7 @@ class WorkspaceArea final : public QWidget {
     QHBoxLayout* _panesLayout = nullptr;
     QFrame* _splitDivider = nullptr;
     std::map<QString, QPointer<WorkspacePane>> _panes;
+    bool _askingToClose = false;
     bool _compact = false;
     bool _keepingInView = false;
     bool _filtering = false;

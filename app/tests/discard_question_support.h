@@ -1,0 +1,39 @@
+// The question a form asks before rows typed and not saved would be thrown
+// away as it closes: found while it shows, and answered by its default key
+// (which keeps the rows) once it stands long enough to take one.
+#pragma once
+
+#include "provider_test_support.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+namespace tamvoria::test {
+
+inline QDialog* shownDiscardQuestion(const char* name) {
+    QDialog* found = nullptr;
+    waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(name) && w->isVisible())
+                found = qobject_cast<QDialog*>(w);
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Enter on the question: its default answer keeps the rows.
+inline void answerByDefault(QDialog* shown) {
+    QPointer<QDialog> question = shown;
+    ASSERT_TRUE(question);
+    auto* keep = question->findChild<QPushButton*>(QStringLiteral("keepTypedButton"));
+    ASSERT_TRUE(keep);
+    EXPECT_TRUE(keep->isDefault());
+    ASSERT_TRUE(waitUntil([&] { return question->property("settled").toBool(); }));
+    QTest::keyClick(question, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !question || !question->isVisible(); }));
+}
+
+} // namespace tamvoria::test
