@@ -1,12 +1,16 @@
 // The router on a small route table: canonical locations, matching with
 // parameters, redirects until stable and their loop limit, the page stack
 // (pages built once and kept while covered), the error page, named routes,
-// typed reads of the extra object, and the location-changed signal.
+// typed reads of the extra object, the location-changed signal, and a page
+// holding unsaved work asking before a navigation removes it.
 #include "app_test_support.h"
 #include "core/router/app_router.h"
 #include "core/router/route_location.h"
+#include "core/router/unsaved_work.h"
+#include "provider_test_support.h"
 
 #include <QLabel>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -43,7 +47,27 @@ RouteTable smallTable() {
     return t;
 }
 
-// Builds labels named after the screen and counts how many pages were built.
+// A form page: whether it holds work is the test's, and so is its answer.
+class DraftPage final : public QLabel, public HoldsUnsavedWork {
+  public:
+    using QLabel::QLabel;
+    bool holdsUnsavedWork() const override { return holding; }
+    QFuture<bool> askToDiscardWork() override {
+        ++asked;
+        answer = std::make_shared<QPromise<bool>>();
+        answer->start();
+        return answer->future();
+    }
+    void reply(bool discard) {
+        answer->addResult(discard);
+        answer->finish();
+    }
+    bool holding = false;
+    int asked = 0;
+    std::shared_ptr<QPromise<bool>> answer;
+};
+
+// Builds labels named after the screen (a draft page for a new item) and counts how many pages were built.
 class RouterFixture : public ::testing::Test {
   protected:
     AppRouter* make(RouteRedirect redirect = {}, int limit = 5) {
@@ -51,7 +75,8 @@ class RouterFixture : public ::testing::Test {
         config.pageFactory = [this](const ScreenRequest& r, const RouteState& s, AppRouter&) -> QWidget* {
             ++built;
             requests.push_back(r);
-            auto* l = new QLabel(r.screen);
+            QLabel* l =
+                r.screen == QStringLiteral("ItemNew") ? new DraftPage(r.screen) : new QLabel(r.screen);
             l->setObjectName(r.screen);
             l->setProperty("location", s.location);
             return l;
@@ -214,6 +239,78 @@ TEST_F(RouterFixture, APageLeavesOnlyWhileItIsInFront) {
     EXPECT_EQ(router->location(), QStringLiteral("/"));
     EXPECT_TRUE(router->goFrom(router->currentPage(), QStringLiteral("/items/9")));
     EXPECT_EQ(router->location(), QStringLiteral("/items/9"));
+}
+
+// A go or a pop that would remove a page holding unsaved work asks first:
+// "keep" changes nothing, "discard" does the navigation then, and another
+// navigation while it asks changes nothing. The page's own way out never
+// asks, nor does a page holding nothing.
+TEST_F(RouterFixture, APageHoldingUnsavedWorkAsksBeforeANavigationRemovesIt) {
+    make();
+    const auto pushDraft = [&](bool holding) {
+        router->go(QStringLiteral("/items"));
+        QFuture<QVariant> pushed = router->push(QStringLiteral("/items/new"));
+        auto* draft = dynamic_cast<DraftPage*>(router->currentPage());
+        EXPECT_NE(draft, nullptr);
+        if (draft)
+            draft->holding = holding;
+        return std::pair{draft, pushed};
+    };
+    const struct {
+        const char* how;
+        std::function<void()> navigate;
+        QString after;
+    } ways[] = {
+        {"go", [&] { router->go(QStringLiteral("/items/5")); }, QStringLiteral("/items/5")},
+        {"go to an unknown name", [&] { router->goNamed(QStringLiteral("nowhere")); },
+         QStringLiteral("nowhere")},
+        {"pop", [&] { EXPECT_TRUE(router->pop(QStringLiteral("id-3"))); }, QStringLiteral("/items")},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        auto [draft, pushed] = pushDraft(true);
+        ASSERT_NE(draft, nullptr);
+        way.navigate();
+        way.navigate();
+        EXPECT_EQ(draft->asked, 1);
+        draft->reply(false);
+        // Once the answer is in, the same navigation asks again.
+        QPointer<DraftPage> kept = draft;
+        ASSERT_TRUE(waitUntil([&] {
+            way.navigate();
+            return !kept || kept->asked == 2;
+        }));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(router->currentPage(), draft);
+        EXPECT_EQ(router->location(), QStringLiteral("/items/new"));
+        EXPECT_FALSE(pushed.isFinished());
+        draft->reply(true);
+        EXPECT_TRUE(waitUntil([&] { return router->location() == way.after; }));
+        ASSERT_TRUE(pushed.isFinished());
+        EXPECT_EQ(pushed.result(),
+                  way.after == QStringLiteral("/items") ? QVariant(QStringLiteral("id-3")) : QVariant());
+    }
+
+    const struct {
+        const char* how;
+        std::function<bool(QWidget*)> leave;
+    } own[] = {
+        {"leave", [&](QWidget* page) { return router->leave(page, QStringLiteral("/")); }},
+        {"goFrom", [&](QWidget* page) { return router->goFrom(page, QStringLiteral("/items/7")); }},
+    };
+    for (const auto& way : own) {
+        SCOPED_TRACE(way.how);
+        auto [draft, pushed] = pushDraft(true);
+        ASSERT_NE(draft, nullptr);
+        EXPECT_TRUE(way.leave(draft));
+        EXPECT_NE(router->location(), QStringLiteral("/items/new"));
+        EXPECT_EQ(draft->asked, 0);
+    }
+    auto [draft, pushed] = pushDraft(false);
+    ASSERT_NE(draft, nullptr);
+    router->go(QStringLiteral("/items/5"));
+    EXPECT_EQ(router->location(), QStringLiteral("/items/5"));
+    EXPECT_EQ(draft->asked, 0);
 }
 
 TEST_F(RouterFixture, PagesThatLeaveTheStackAreDeletedAndTheViewHoldsOnlyTheStack) {

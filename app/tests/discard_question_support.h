@@ -1,8 +1,10 @@
 // The question a form asks before rows typed and not saved would be thrown
 // away as it closes: found while it shows, and answered by its default key
-// (which keeps the rows) once it stands long enough to take one.
+// (which keeps the rows) once it stands long enough to take one; and a walk
+// from screen to screen that throws such rows away when it asks.
 #pragma once
 
+#include "core/router/app_router.h"
 #include "provider_test_support.h"
 
 #include <QApplication>
@@ -34,6 +36,28 @@ inline void answerByDefault(QDialog* shown) {
     ASSERT_TRUE(waitUntil([&] { return question->property("settled").toBool(); }));
     QTest::keyClick(question, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return !question || !question->isVisible(); }));
+}
+
+// Goes to `location`; a page left with typed rows asks first (its question
+// shows as the navigation is asked for), and the answer throws them away.
+inline void goDiscardingTyped(AppRouter& router, const QString& location) {
+    const auto discardButtons = [] {
+        QList<QPushButton*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = w->findChild<QPushButton*>(QStringLiteral("discardTypedButton"));
+                b && w->isVisible())
+                shown << b;
+        return shown;
+    };
+    const QList<QPushButton*> before = discardButtons();
+    const QString from = router.location();
+    router.go(location);
+    for (QPushButton* discard : discardButtons())
+        if (!before.contains(discard)) {
+            QTest::mouseClick(discard, Qt::LeftButton);
+            EXPECT_TRUE(waitUntil([&] { return router.location() != from; }));
+            return;
+        }
 }
 
 } // namespace tamvoria::test

@@ -5,7 +5,8 @@
 // below 1200 pixels), the profile switch resetting the workspace, and
 // screenshots of the desktop split view, the tablet and the phone layouts
 // in Arabic and English; the menus of a cashier and of an accountant; a tab
-// closed over an invoice with typed lines asking first.
+// closed, or its page left for another, over an invoice with typed lines
+// asking first.
 #include "core/providers/workspace_preferences_provider.h"
 #include "core/widgets/cloud_sync_badge.h"
 #include "core/workspace/workspace_state.h"
@@ -62,6 +63,13 @@ class MainShellTest : public WindowTest {
     QString navLabel(int i) const {
         auto* l = window->findChild<QLabel*>(QStringLiteral("shellNavLabel%1").arg(i));
         return l ? l->text() : QString();
+    }
+    // Lines that no save has stored: "Tea" and "Sugar".
+    void typeTwoLines(InvoiceFormScreen& form) {
+        form.controller().editDescription(0, QStringLiteral("Tea"));
+        form.controller().addBlankLine();
+        form.controller().editDescription(1, QStringLiteral("Sugar"));
+        settle();
     }
     WorkspacePane* pane(const QString& id) const { return shell().workspaceArea().pane(id); }
     QWidget* paneContent(const QString& id) const { return pane(id) ? pane(id)->content() : nullptr; }
@@ -314,10 +322,7 @@ TEST_F(MainShellTest, ATabOverTypedInvoiceLinesAsksBeforeItCloses) {
         form = paneContent(id) ? paneContent(id)->findChild<InvoiceFormScreen*>() : nullptr;
         return form != nullptr;
     }));
-    form->controller().editDescription(0, QStringLiteral("Tea"));
-    form->controller().addBlankLine();
-    form->controller().editDescription(1, QStringLiteral("Sugar"));
-    settle();
+    typeTwoLines(*form);
 
     const struct {
         const char* way;
@@ -335,6 +340,67 @@ TEST_F(MainShellTest, ATabOverTypedInvoiceLinesAsksBeforeItCloses) {
     tap(named(QStringLiteral("workspaceTabClose-") + id));
     pressButton(shownDiscardQuestion("invoiceDiscardDialog"), "discardTypedButton");
     EXPECT_TRUE(waitUntil([&] { return ws().state().tabs.size() == 1u; }));
+}
+
+// Going elsewhere in the tab (a destination, a go or a pop of its router)
+// from an invoice with typed lines asks first; the default answer, by Enter,
+// keeps the form and its lines in front, a discard goes on. A form holding
+// nothing unsaved lets the navigation go on unasked.
+TEST_F(MainShellTest, LeavingTypedInvoiceLinesForAnotherScreenAsksFirst) {
+    MainShell& s = openShell();
+    ws().openTab(QStringLiteral("/invoices"));
+    settle();
+    AppRouter* router = ws().state().active()->router();
+    ASSERT_NE(router, nullptr);
+    int products = -1;
+    for (size_t i = 0; i < s.destinations().size(); ++i)
+        if (s.destinations()[i].path == QStringLiteral("/products"))
+            products = int(i);
+    ASSERT_GE(products, 0);
+    const auto openForm = [&] {
+        router->push(QStringLiteral("/invoices/new?type=sales"));
+        InvoiceFormScreen* form = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            form = qobject_cast<InvoiceFormScreen*>(router->currentPage());
+            return form != nullptr;
+        }));
+        settle();
+        return form;
+    };
+    const QString formLocation = QStringLiteral("/invoices/new?type=sales");
+    QPointer<InvoiceFormScreen> form = openForm();
+    ASSERT_TRUE(form);
+    typeTwoLines(*form);
+
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+    } ways[] = {
+        {"the sidebar's products", [&] { tap(named(QStringLiteral("shellNavItem%1").arg(products))); }},
+        {"a go of the tab's router", [&] { router->go(QStringLiteral("/contacts")); }},
+        {"a pop of the tab's router", [&] { router->pop(); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        w.leave();
+        answerByDefault(shownDiscardQuestion("invoiceDiscardDialog"));
+        settle();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(router->currentPage(), form.data());
+        EXPECT_EQ(router->location(), formLocation);
+        EXPECT_EQ(form->controller().lines()->at(1).description, QStringLiteral("Sugar"));
+    }
+    tap(named(QStringLiteral("shellNavItem%1").arg(products)));
+    pressButton(shownDiscardQuestion("invoiceDiscardDialog"), "discardTypedButton");
+    EXPECT_TRUE(waitUntil([&] { return router->location() == QStringLiteral("/products"); }));
+    EXPECT_TRUE(waitUntil([&] { return !form; }));
+
+    // Nothing typed: the destination is reached at once.
+    router->go(QStringLiteral("/invoices"));
+    settle();
+    ASSERT_TRUE(openForm());
+    tap(named(QStringLiteral("shellNavItem%1").arg(products)));
+    EXPECT_EQ(router->location(), QStringLiteral("/products"));
 }
 
 TEST_F(MainShellTest, CtrlKOpensTheGlobalSearchAndTheBadgeSitsInTheSidebar) {

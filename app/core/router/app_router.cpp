@@ -2,6 +2,7 @@
 #include "core/router/app_router.h"
 
 #include "core/router/route_location.h"
+#include "core/router/unsaved_work.h"
 #include "core/utils/app_logger.h"
 #include "core/widgets/page_stack_sizing.h"
 
@@ -138,6 +139,10 @@ AppRouter::Resolution AppRouter::resolve(const QString& asked, const QVariant& e
 }
 
 void AppRouter::go(const QString& location, const QVariant& extra) {
+    goSparing(location, extra, nullptr);
+}
+
+void AppRouter::goSparing(const QString& location, const QVariant& extra, const QWidget* spared) {
     AppLogger::d(QStringLiteral("Router: go to %1").arg(location));
     Resolution r = resolve(location, extra);
     // A page given an extra object or an error is never the same as one on the stack.
@@ -147,6 +152,10 @@ void AppRouter::go(const QString& location, const QVariant& extra) {
     while (keep < _pages.size() && keep < r.pages.size() && _pages[keep]->key == r.pages[keep]->key)
         ++keep;
     if (keep == _pages.size() && keep == r.pages.size())
+        return;
+    if (!mayDrop(keep, spared, [this, location, extra](const QWidget* discarded) {
+            goSparing(location, extra, discarded);
+        }))
         return;
     dropPagesFrom(keep);
     for (size_t i = keep; i < r.pages.size(); ++i)
@@ -170,8 +179,19 @@ bool AppRouter::canPop() const {
 }
 
 bool AppRouter::pop(const QVariant& result) {
+    return popSparing(result, nullptr);
+}
+
+bool AppRouter::popSparing(const QVariant& result, const QWidget* spared) {
     if (!canPop())
         return false;
+    QPointer<QWidget> top = _pages.back()->widget;
+    if (!mayDrop(_pages.size() - 1, spared, [this, top, result](const QWidget* discarded) {
+            // Only the page that asked: another may have come on top meanwhile.
+            if (top && currentPage() == top)
+                popSparing(result, discarded);
+        }))
+        return true;
     AppLogger::d(QStringLiteral("Router: pop %1").arg(location()));
     _pages.back()->popValue = result;
     dropPagesFrom(_pages.size() - 1);
@@ -182,16 +202,40 @@ bool AppRouter::pop(const QVariant& result) {
 bool AppRouter::leave(const QWidget* page, const QString& otherwise, const QVariant& result) {
     if (!page || currentPage() != page)
         return false;
-    if (pop(result))
+    if (popSparing(result, page))
         return true;
-    go(otherwise);
+    goSparing(otherwise, {}, page);
     return true;
 }
 
 bool AppRouter::goFrom(const QWidget* page, const QString& location) {
     if (!page || currentPage() != page)
         return false;
-    go(location);
+    goSparing(location, {}, page);
+    return true;
+}
+
+bool AppRouter::mayDrop(size_t index, const QWidget* spared,
+                        std::function<void(const QWidget* discarded)> again) {
+    for (size_t i = index; i < _pages.size(); ++i) {
+        QWidget* page = _pages[i]->widget;
+        if (page == spared)
+            continue;
+        HoldsUnsavedWork* holder = unsavedWorkIn(page);
+        if (!holder)
+            continue;
+        // A second navigation while the question is open changes nothing.
+        if (_asking)
+            return false;
+        _asking = true;
+        QPointer<QWidget> asking = page;
+        holder->askToDiscardWork().then(this, [this, asking, again](QFuture<bool> answer) {
+            _asking = false;
+            if (asking && answer.resultCount() > 0 && answer.result())
+                again(asking);
+        });
+        return false;
+    }
     return true;
 }
 
@@ -260,6 +304,12 @@ void AppRouter::goNamed(const QString& name, const QHash<QString, QString>& para
         return;
     }
     AppLogger::w(QStringLiteral("Router: no location for the route named %1").arg(name));
+    showUnknownName(name, nullptr);
+}
+
+void AppRouter::showUnknownName(const QString& name, const QWidget* spared) {
+    if (!mayDrop(0, spared, [this, name](const QWidget* discarded) { showUnknownName(name, discarded); }))
+        return;
     dropPagesFrom(0);
     auto page = std::make_unique<Page>();
     page->state.location = name;

@@ -12,7 +12,11 @@
 //     leaves the stack: covered pages keep their scroll, fields and state;
 //   - go keeps the pages the new stack shares with the old one from the
 //     bottom (a detail page over its list keeps the list), push adds one page,
-//     pop removes the top one.
+//     pop removes the top one;
+//   - a page holding unsaved work (HoldsUnsavedWork) that a go or a pop would
+//     remove asks first, and the navigation waits for the answer: the default
+//     keeps the page and nothing changes, a discard does the navigation then.
+//     A page's own way out (leave, goFrom) never asks about that page.
 // The router is a child of its view, so the view's owner decides both lifetimes.
 #pragma once
 
@@ -69,7 +73,8 @@ class AppRouter : public QObject {
     QFuture<QVariant> push(const QString& location, const QVariant& extra = {});
     bool canPop() const;
     // Removes the top page, handing `result` to whoever pushed it; false (and
-    // nothing changes) when only one is left.
+    // nothing changes) when only one is left. True too when the page, holding
+    // unsaved work, asks first: it goes on a discard only.
     bool pop(const QVariant& result = {});
     // A page's own way out once its work ends (a save, a delete, a dialog it
     // waited for): back to what lies under it, or to `otherwise`. A page no
@@ -106,11 +111,18 @@ class AppRouter : public QObject {
     Resolution resolve(const QString& location, const QVariant& extra) const;
     void showTop(); // builds the top page if needed, shows it, announces it
     void dropPagesFrom(size_t index);
+    void goSparing(const QString& location, const QVariant& extra, const QWidget* spared);
+    bool popSparing(const QVariant& result, const QWidget* spared);
+    void showUnknownName(const QString& name, const QWidget* spared);
+    // Whether the pages from `index` up may go now. One holding unsaved work
+    // (but `spared`) asks instead; a discard then runs `again` sparing it.
+    bool mayDrop(size_t index, const QWidget* spared, std::function<void(const QWidget* discarded)> again);
 
     RouterConfig _config;
     QPointer<QStackedWidget> _view;
     std::vector<std::unique_ptr<Page>> _pages;
     quint64 _extraSerial = 0;
+    bool _asking = false; // a page's question about its work is open
 };
 
 } // namespace tamvoria

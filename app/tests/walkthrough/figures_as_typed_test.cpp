@@ -4,6 +4,7 @@
 // without a point when whole ("1", "5"), and the shop's currency sign beside
 // an amount, never a dollar.
 #include "../accounts/books_screen_fixture.h"
+#include "../discard_question_support.h"
 #include "core/config/currencies.h"
 #include "core/theme/app_icons.h"
 #include "presentation/screens/contacts/contact_detail_screen.h"
@@ -80,7 +81,7 @@ class FiguresAsTypedTest : public BooksScreenFixture {
     }
 
     QWidget* show(const QString& location, const char* screenName) {
-        window->router().go(location);
+        goDiscardingTyped(window->router(), location);
         QWidget* screen = nullptr;
         EXPECT_TRUE(waitUntil([&] { return (screen = current(screenName)) != nullptr; })) << screenName;
         settle();

@@ -13,6 +13,7 @@
 // judged the same. Wherever the focus is in a dialog or sheet that books on
 // Enter (a field, a button, a choice, nothing), a scan books nothing.
 #include "../accounts/books_screen_fixture.h"
+#include "../discard_question_support.h"
 #include "presentation/screens/contacts/debt_dialogs.h"
 #include "presentation/screens/contacts/debts_screen.h"
 #include "presentation/screens/contacts/form_fields.h"
@@ -159,7 +160,7 @@ class ScanIntoNumberFieldsTest : public BooksScreenFixture {
         openAt(QStringLiteral("/"), "dashboardScreen", QLocale(QLocale::Arabic), AppThemePreference::light, size);
     }
     QWidget* go(const QString& location) {
-        window->router().go(location);
+        goDiscardingTyped(window->router(), location);
         settle();
         waitForReads();
         return window->router().currentPage();

@@ -15,7 +15,7 @@
 
 #include "core/theme/app_icons.h"
 #include "presentation/router/route_pages.h"
-#include "presentation/router/unsaved_work.h"
+#include "core/router/unsaved_work.h"
 #include "presentation/widgets/common/widget_declarations.h"
 #include "providers/invoices/invoice_form_controller.h"
 

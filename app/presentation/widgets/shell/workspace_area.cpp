@@ -3,10 +3,10 @@
 
 #include "core/localization/app_text.h"
 #include "core/router/app_router.h"
+#include "core/router/unsaved_work.h"
 #include "core/theme/themed_icons.h"
 #include "core/widgets/adaptive_layout.h"
 #include "core/workspace/workspace_state.h"
-#include "presentation/router/unsaved_work.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/shell/adaptive_shell.h"
 
@@ -169,13 +169,8 @@ WorkspaceArea::~WorkspaceArea() {
 }
 
 void WorkspaceArea::closeTab(const QString& tabId) {
-    HoldsUnsavedWork* holder = nullptr;
-    if (WorkspacePane* p = pane(tabId); p && p->content())
-        for (QWidget* page : p->content()->findChildren<QWidget*>())
-            if (auto* h = dynamic_cast<HoldsUnsavedWork*>(page); h && h->holdsUnsavedWork()) {
-                holder = h;
-                break;
-            }
+    WorkspacePane* p = pane(tabId);
+    HoldsUnsavedWork* holder = p ? unsavedWorkIn(p->content()) : nullptr;
     if (!holder) {
         _workspace.closeTab(tabId);
         return;
