@@ -9,8 +9,8 @@
 // Both layouts read the same controller, so crossing 1200 pixels keeps all
 // that was typed. An opened draft that may not be edited shows the banner and
 // takes no input. A save closes the page and its opener shows the message;
-// closing it while its lines hold something unsaved asks first, and the
-// default answer keeps them.
+// closing it, or going elsewhere, while its lines hold something unsaved asks
+// first, and the default answer keeps them.
 #pragma once
 
 #include "core/theme/app_icons.h"
