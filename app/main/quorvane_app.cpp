@@ -81,8 +81,9 @@ QuorvaneApp::QuorvaneApp(ProviderContainer& container, QWidget* parent)
     _guard = new AuthGuard(
         container,
         [this](const QString& location) {
+            // The guard moves on after a sign-in or a change of profile.
             if (_router)
-                _router->go(location);
+                _router->goDiscarding(location);
         },
         this);
     layout->addWidget(_guard);

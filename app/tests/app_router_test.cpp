@@ -297,6 +297,12 @@ TEST_F(RouterFixture, APageHoldingUnsavedWorkAsksBeforeANavigationRemovesIt) {
     } own[] = {
         {"leave", [&](QWidget* page) { return router->leave(page, QStringLiteral("/")); }},
         {"goFrom", [&](QWidget* page) { return router->goFrom(page, QStringLiteral("/items/7")); }},
+        // A sign-in or a change of profile: nobody else is left in front of the work.
+        {"goDiscarding",
+         [&](QWidget*) {
+             router->goDiscarding(QStringLiteral("/items/7"));
+             return true;
+         }},
     };
     for (const auto& way : own) {
         SCOPED_TRACE(way.how);

@@ -215,8 +215,17 @@ bool AppRouter::goFrom(const QWidget* page, const QString& location) {
     return true;
 }
 
+void AppRouter::goDiscarding(const QString& location) {
+    const bool was = _discarding;
+    _discarding = true;
+    go(location);
+    _discarding = was;
+}
+
 bool AppRouter::mayDrop(size_t index, const QWidget* spared,
                         std::function<void(const QWidget* discarded)> again) {
+    if (_discarding)
+        return true;
     for (size_t i = index; i < _pages.size(); ++i) {
         QWidget* page = _pages[i]->widget;
         if (page == spared)

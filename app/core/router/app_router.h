@@ -83,6 +83,10 @@ class AppRouter : public QObject {
     bool leave(const QWidget* page, const QString& otherwise, const QVariant& result = {});
     // Goes to `location` only while `page` is in front, for the same reason.
     bool goFrom(const QWidget* page, const QString& location);
+    // Goes to `location` without asking about unsaved work: a sign-in, a
+    // profile change or a sign-out, after which the work is no longer its
+    // owner's to keep and nobody else may be left in front of it.
+    void goDiscarding(const QString& location);
 
     // A route's location from its name, path parameters and query; none for an
     // unknown name or a missing parameter. Parameters and query are encoded.
@@ -123,6 +127,7 @@ class AppRouter : public QObject {
     std::vector<std::unique_ptr<Page>> _pages;
     quint64 _extraSerial = 0;
     bool _asking = false; // a page's question about its work is open
+    bool _discarding = false; // goDiscarding's navigation is running
 };
 
 } // namespace tamvoria

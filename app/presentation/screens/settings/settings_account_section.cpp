@@ -72,7 +72,7 @@ QFuture<void> showLogoutDialog(SettingsScreen* screen) {
     setState(container, appUnlockedProvider, false);
     container.read(authProvider).logout();
     if (guard)
-        guard->router().go(QStringLiteral("/"));
+        guard->router().goDiscarding(QStringLiteral("/"));
 }
 
 QFuture<void> showDeleteAccountDialog(SettingsScreen* screen) {

@@ -139,7 +139,7 @@ QFuture<void> deleteAllDataFlow(SettingsScreen* screen) {
                              MessageTone::success, kDoneMessageMs};
     if (guard) {
         guard->showMessage(done);
-        guard->router().go(QStringLiteral("/"));
+        guard->router().goDiscarding(QStringLiteral("/"));
     } else if (window) {
         SnackBar::show(window, done);
     }
