@@ -18,6 +18,7 @@
 #include "presentation/screens/contacts/form_fields.h"
 #include "presentation/screens/invoices/invoice_form_screen.h"
 #include "presentation/screens/invoices/invoices_screen.h"
+#include "presentation/screens/payments/insurance_claims_screen.h"
 #include "presentation/screens/products/product_bulk_entry_dialog.h"
 #include "presentation/screens/stock/stock_count_sheet_view.h"
 #include "presentation/widgets/common/app_dialogs.h"
@@ -238,6 +239,33 @@ class ScanIntoNumberFieldsTest : public BooksScreenFixture {
         return list->openDetailsSheet();
     }
 
+    // The settlement of an insurer's part of a sale, opened from the claims;
+    // the sale is made the first time.
+    QWidget* claimSettlement() {
+        if (insurer.isEmpty()) {
+            AllowDatabaseOnUiThread seeding;
+            insurer = books().read(contactRepositoryProvider)
+                          .createContact({.tenantId = QStringLiteral("t1"),
+                                          .name = QStringLiteral("Gulf Insurance"),
+                                          .contactType = QStringLiteral("insurer")})
+                          .id;
+            books().read(invoiceServiceProvider)
+                .createSalesInvoice({.customerId = customer,
+                                     .currency = QStringLiteral("KWD"),
+                                     .insurance = InsuranceSaleInput{.insurerContactId = insurer,
+                                                                     .coveragePercent = 60,
+                                                                     .claimReference = QStringLiteral("CL-1")},
+                                     .invoiceDate = clock.now(),
+                                     .lines = {{.description = QStringLiteral("Visit"), .quantity = 1, .unitPrice = 100}},
+                                     .tenantId = QStringLiteral("t1")});
+        }
+        auto* claims = qobject_cast<InsuranceClaimsScreen*>(go(QStringLiteral("/insurance-claims")));
+        if (!claims || !waitUntil([&] { return !claims->shownClaims().empty(); }))
+            return nullptr;
+        const InsuranceClaimRow claim = *claims->shownClaims().front();
+        return opened([&] { claims->settle(claim); });
+    }
+
     static std::vector<QLineEdit*> shownNumberFields(QWidget* root) {
         std::vector<QLineEdit*> out;
         for (QLineEdit* field : root->findChildren<QLineEdit*>())
@@ -363,7 +391,7 @@ class ScanIntoNumberFieldsTest : public BooksScreenFixture {
         };
     }
 
-    QString countId, customer, payrollRun, employee, product;
+    QString countId, customer, payrollRun, employee, product, insurer;
 };
 
 // Each number field of each scene, each code: the field as it was, the
@@ -567,6 +595,8 @@ struct Booking {
     const char* enterOn = nullptr;
     // A person's Enter asks first, a question whose other answer books.
     bool asks = false;
+    // The parts that can hold the focus, nothing among them.
+    size_t leastParts = 4;
 };
 
 // Each dialog and sheet that books, records or starts something on Enter,
@@ -634,6 +664,23 @@ TEST_F(ScanIntoNumberFieldsTest, AScanWhereverTheFocusIsBooksNothing) {
          },
          "salesReturnConfirm"},
         {"stock_in", [this, filled] { return filled(pressed(go(QStringLiteral("/products/") + product), "detailStockInButton")); }},
+        {"claim_settlement", [this, filled] { return filled(claimSettlement()); }},
+        {"start_stock_count", [this] { return pressed(go(QStringLiteral("/stock-counts")), "newStockCountButton"); },
+         "stockCountCategory"},
+        // The counter with its shift closed offers to start one (last: the rows before sell in it).
+        {"start_shift",
+         [this]() -> QWidget* {
+             {
+                 AllowDatabaseOnUiThread closing;
+                 ShiftService& shifts = books().read(shiftServiceProvider);
+                 if (const auto open = shifts.openShift(QStringLiteral("t1")))
+                     shifts.closeShift({.shiftId = open->id, .countedBalance = 0});
+             }
+             QWidget* root = pressed(go(QStringLiteral("/pos")), "shiftButton");
+             auto* start = root ? root->findChild<QAbstractButton*>(QStringLiteral("startShiftButton")) : nullptr;
+             return start && waitUntil([&] { return start->isVisible() && start->isEnabled(); }) ? root : nullptr;
+         },
+         "startShiftButton", false, 3},
     };
     const QStringList notices = {NumberFieldGuard::codeReadText(), NumberFieldGuard::codeReadElsewhereText()};
     // The parts that can hold the focus, in the order found, and nothing.
@@ -653,7 +700,7 @@ TEST_F(ScanIntoNumberFieldsTest, AScanWhereverTheFocusIsBooksNothing) {
         QPointer<QWidget> root = booking.open();
         ASSERT_TRUE(root) << booking.name;
         const size_t partCount = partsOf(root).size();
-        EXPECT_GE(partCount, 4u) << booking.name;
+        EXPECT_GE(partCount, booking.leastParts) << booking.name;
         for (size_t i = 0; i < partCount; ++i) {
             // A scan that closed the window has failed already; the next part is tried anew.
             if (!root || !root->isVisible())
