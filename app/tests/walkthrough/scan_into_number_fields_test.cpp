@@ -18,8 +18,11 @@
 #include "presentation/screens/contacts/debts_screen.h"
 #include "presentation/screens/contacts/form_fields.h"
 #include "presentation/screens/invoices/invoice_form_screen.h"
+#include "presentation/screens/invoices/invoices_screen.h"
+#include "presentation/screens/payments/insurance_claims_screen.h"
 #include "presentation/screens/products/product_bulk_entry_dialog.h"
 #include "presentation/screens/stock/stock_count_sheet_view.h"
+#include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/number_field_guard.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/invoices/invoice_form_controller.h"
@@ -44,6 +47,7 @@
 #include <QListView>
 #include <QTableView>
 #include <QPointer>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 
 #include <functional>
@@ -127,6 +131,7 @@ class ScanIntoNumberFieldsTest : public BooksScreenFixture {
                                                     .tenantId = QStringLiteral("t1"),
                                                     .costPrice = 0.75,
                                                     .unitPrice = 1.25});
+        product = tea.id;
         books().read(inventoryRepositoryProvider).syncProductInventoryItem(tea);
         books().read(stockServiceProvider).recordOpeningStock(tea, 4, 0.75);
         countId = books().read(stockCountRepositoryProvider).createCount({.tenantId = QStringLiteral("t1")}).id;
@@ -141,11 +146,11 @@ class ScanIntoNumberFieldsTest : public BooksScreenFixture {
                                  .invoiceDate = clock.now(),
                                  .lines = {{.description = QStringLiteral("Order"), .quantity = 1, .unitPrice = 20}},
                                  .tenantId = QStringLiteral("t1")});
-        books().read(employeeRepositoryProvider)
+        employee = books().read(employeeRepositoryProvider)
             .createEmployee(QStringLiteral("t1"), {.name = QStringLiteral("Ali"),
                                                    .hireDate = clock.now().addYears(-2),
                                                    .basicSalary = 300,
-                                                   .allowances = 50});
+                                                   .allowances = 50}).id;
         payrollRun = books().read(payrollServiceProvider).createRun(QStringLiteral("t1"), 3, 2025).id;
         // A rate of the pair the screen opens on: the converter shows with one.
         books().read(currencyRepositoryProvider)
@@ -209,6 +214,57 @@ class ScanIntoNumberFieldsTest : public BooksScreenFixture {
         EXPECT_NE(action, nullptr);
         return action ? opened([action] { QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center()); })
                       : nullptr;
+    }
+
+    // A new sale of two teas to the customer, its details opened over the
+    // invoices: each opening has one with all of it owed and returnable.
+    QWidget* freshSaleDetails() {
+        QString sale;
+        {
+            AllowDatabaseOnUiThread seeding;
+            sale = books().read(invoiceServiceProvider)
+                       .createSalesInvoice({.customerId = customer,
+                                            .currency = QStringLiteral("KWD"),
+                                            .invoiceDate = clock.now(),
+                                            .lines = {{.productId = product,
+                                                       .description = QStringLiteral("Tea"),
+                                                       .quantity = 2,
+                                                       .unitPrice = 5}},
+                                            .tenantId = QStringLiteral("t1")})
+                       .id;
+        }
+        auto* list = qobject_cast<InvoicesScreen*>(go(QStringLiteral("/invoices?open=") + sale));
+        if (!list || !waitUntil([&] { return list->openDetailsSheet() != nullptr; }))
+            return nullptr;
+        settle();
+        return list->openDetailsSheet();
+    }
+
+    // The settlement of an insurer's part of a sale, opened from the claims;
+    // the sale is made the first time.
+    QWidget* claimSettlement() {
+        if (insurer.isEmpty()) {
+            AllowDatabaseOnUiThread seeding;
+            insurer = books().read(contactRepositoryProvider)
+                          .createContact({.tenantId = QStringLiteral("t1"),
+                                          .name = QStringLiteral("Gulf Insurance"),
+                                          .contactType = QStringLiteral("insurer")})
+                          .id;
+            books().read(invoiceServiceProvider)
+                .createSalesInvoice({.customerId = customer,
+                                     .currency = QStringLiteral("KWD"),
+                                     .insurance = InsuranceSaleInput{.insurerContactId = insurer,
+                                                                     .coveragePercent = 60,
+                                                                     .claimReference = QStringLiteral("CL-1")},
+                                     .invoiceDate = clock.now(),
+                                     .lines = {{.description = QStringLiteral("Visit"), .quantity = 1, .unitPrice = 100}},
+                                     .tenantId = QStringLiteral("t1")});
+        }
+        auto* claims = qobject_cast<InsuranceClaimsScreen*>(go(QStringLiteral("/insurance-claims")));
+        if (!claims || !waitUntil([&] { return !claims->shownClaims().empty(); }))
+            return nullptr;
+        const InsuranceClaimRow claim = *claims->shownClaims().front();
+        return opened([&] { claims->settle(claim); });
     }
 
     static std::vector<QLineEdit*> shownNumberFields(QWidget* root) {
@@ -336,7 +392,7 @@ class ScanIntoNumberFieldsTest : public BooksScreenFixture {
         };
     }
 
-    QString countId, customer, payrollRun;
+    QString countId, customer, payrollRun, employee, product, insurer;
 };
 
 // Each number field of each scene, each code: the field as it was, the
@@ -536,6 +592,12 @@ TEST_F(ScanIntoNumberFieldsTest, TheExpenseDialogFitsANarrowWindow) {
 struct Booking {
     const char* name;
     std::function<QWidget*()> open;
+    // Where a person's Enter books; by default the first amount, else the first part.
+    const char* enterOn = nullptr;
+    // A person's Enter asks first, a question whose other answer books.
+    bool asks = false;
+    // The parts that can hold the focus, nothing among them.
+    size_t leastParts = 4;
 };
 
 // Each dialog and sheet that books, records or starts something on Enter,
@@ -572,16 +634,64 @@ TEST_F(ScanIntoNumberFieldsTest, AScanWhereverTheFocusIsBooksNothing) {
          }},
         {"expense_from_the_dashboard", [this, filled] { return filled(expenseFromTheDashboard()); }},
         {"expense_from_the_drawer", [this, filled] { return filled(pressed(go(QStringLiteral("/pos")), "expenseButton")); }},
-        {"shift_close", [this, filled] { return filled(pressed(go(QStringLiteral("/pos")), "shiftButton")); }},
+        {"shift_close", [this, filled] { return filled(pressed(go(QStringLiteral("/pos")), "shiftButton")); },
+         nullptr, true},
         {"collect", [this, filled] { return filled(pressed(go(QStringLiteral("/contacts/") + customer), "detailCollect")); }},
         {"exchange_rate", [this, filled] { return filled(pressed(go(QStringLiteral("/exchange-rates")), "recordRateFab")); }},
+        // The next month, with no run yet, is chosen: Enter creates its run.
+        {"new_payroll_run",
+         [this]() -> QWidget* {
+             QWidget* root = pressed(go(QStringLiteral("/payroll")), "newPayrollRunButton");
+             auto* month = root ? root->findChild<QComboBox*>(QStringLiteral("newRunMonth")) : nullptr;
+             if (!month)
+                 return nullptr;
+             focusOn(month);
+             QTest::keyClick(month, Qt::Key_Down);
+             return root;
+         },
+         "newRunMonth"},
+        {"advance", [this, filled] { return filled(pressed(go(QStringLiteral("/employees/") + employee), "newAdvanceButton")); }},
+        {"invoice_payment", [this, filled] { return filled(pressed(freshSaleDetails(), "recordPaymentButton")); }},
+        // No default button: Enter books only on the confirm button itself.
+        {"sales_return",
+         [this]() -> QWidget* {
+             QWidget* root = pressed(freshSaleDetails(), "salesReturnButton");
+             auto* all = root ? root->findChild<QAbstractButton*>(QStringLiteral("returnAll")) : nullptr;
+             if (!all)
+                 return nullptr;
+             all->click();
+             settle();
+             return root;
+         },
+         "salesReturnConfirm"},
+        {"stock_in", [this, filled] { return filled(pressed(go(QStringLiteral("/products/") + product), "detailStockInButton")); }},
+        {"claim_settlement", [this, filled] { return filled(claimSettlement()); }},
+        {"start_stock_count", [this] { return pressed(go(QStringLiteral("/stock-counts")), "newStockCountButton"); },
+         "stockCountCategory"},
+        // The counter with its shift closed offers to start one (last: the rows before sell in it).
+        {"start_shift",
+         [this]() -> QWidget* {
+             {
+                 AllowDatabaseOnUiThread closing;
+                 ShiftService& shifts = books().read(shiftServiceProvider);
+                 if (const auto open = shifts.openShift(QStringLiteral("t1")))
+                     shifts.closeShift({.shiftId = open->id, .countedBalance = 0});
+             }
+             QWidget* root = pressed(go(QStringLiteral("/pos")), "shiftButton");
+             auto* start = root ? root->findChild<QAbstractButton*>(QStringLiteral("startShiftButton")) : nullptr;
+             return start && waitUntil([&] { return start->isVisible() && start->isEnabled(); }) ? root : nullptr;
+         },
+         "startShiftButton", false, 3},
     };
     const QStringList notices = {NumberFieldGuard::codeReadText(), NumberFieldGuard::codeReadElsewhereText()};
     // The parts that can hold the focus, in the order found, and nothing.
+    // A radio button of a group is one: Qt takes Tab from the unchosen ones
+    // while another has the focus, and arrows still reach them.
     const auto partsOf = [](QWidget* root) {
         std::vector<QWidget*> parts;
         for (QWidget* part : root->findChildren<QWidget*>())
-            if (part->isVisible() && part->isEnabled() && (part->focusPolicy() & Qt::TabFocus))
+            if (part->isVisible() && part->isEnabled() &&
+                ((part->focusPolicy() & Qt::TabFocus) || qobject_cast<QRadioButton*>(part)))
                 parts.push_back(part);
         parts.push_back(nullptr);
         return parts;
@@ -591,7 +701,7 @@ TEST_F(ScanIntoNumberFieldsTest, AScanWhereverTheFocusIsBooksNothing) {
         QPointer<QWidget> root = booking.open();
         ASSERT_TRUE(root) << booking.name;
         const size_t partCount = partsOf(root).size();
-        EXPECT_GE(partCount, 4u) << booking.name;
+        EXPECT_GE(partCount, booking.leastParts) << booking.name;
         for (size_t i = 0; i < partCount; ++i) {
             // A scan that closed the window has failed already; the next part is tried anew.
             if (!root || !root->isVisible())
@@ -626,6 +736,31 @@ TEST_F(ScanIntoNumberFieldsTest, AScanWhereverTheFocusIsBooksNothing) {
             SnackBar* bar = nullptr;
             EXPECT_TRUE(waitUntil([&] { return root && (bar = SnackBar::current(root)) && notices.contains(bar->text()); }))
                 << where;
+        }
+        // A person's Enter in the first amount (or the first part) books: the
+        // row was filled so that a scan could have booked.
+        if (!root || !root->isVisible())
+            root = booking.open();
+        ASSERT_TRUE(root) << booking.name;
+        const std::vector<QLineEdit*> amounts = shownNumberFields(root);
+        QWidget* enterOn = booking.enterOn ? root->findChild<QWidget*>(QString::fromLatin1(booking.enterOn))
+                           : amounts.empty() ? partsOf(root).front()
+                                             : amounts.front();
+        ASSERT_TRUE(enterOn) << booking.name;
+        focusOn(enterOn);
+        const Stored before = stored();
+        QTest::qWait(150); // a person's pause before the key
+        if (booking.asks) {
+            QPointer<QWidget> question = opened([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+            auto* asked = qobject_cast<AppDialog*>(question.data());
+            EXPECT_TRUE(asked && asked->isQuestion()) << booking.name << ": a person's Enter asked nothing";
+            if (question)
+                question->close();
+            settle();
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(waitUntil([&] { return !changedTables(before, stored()).isEmpty(); }))
+                << booking.name << ": a person's Enter booked nothing";
         }
         if (root && root->isWindow() && root != window.get())
             root->close();
