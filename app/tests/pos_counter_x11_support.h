@@ -6,7 +6,9 @@
 #pragma once
 
 #include "pos_counter_support.h"
+#include "presentation/widgets/common/scan_burst.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -33,9 +35,43 @@ class CounterOnX11 : public CounterTest {
     bool typed(const QString& text) {
         return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("8"), text});
     }
-    // Typed as a person types: a key every 120 ms (a scanner's run into a number field is no number).
+    // Typed as a person types: a key every 150 ms (a scanner's run into a number
+    // field is no number; xdotool waits half its delay after a press and half
+    // after the release). An X server starved on a busy machine may stamp keys that waited in its
+    // queue with one time, which is a scanner's pace to the program: the keys
+    // are typed again over the first ones until the server's stamps keep a
+    // person's pace, as a person's do.
     bool typedByHand(const QString& text) {
-        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), text});
+        struct Stamps final : QObject {
+            QList<quint64> times;
+            bool eventFilter(QObject* watched, QEvent* e) override {
+                // One press may reach the focused field more than once (a
+                // guard hands it on): the server's time tells presses apart.
+                if (e->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
+                    const quint64 at = static_cast<QKeyEvent*>(e)->timestamp();
+                    if (times.isEmpty() || times.back() != at)
+                        times << at;
+                }
+                return false;
+            }
+        };
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (attempt > 0 && !xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}))
+                return false;
+            Stamps stamps;
+            qApp->installEventFilter(&stamps);
+            const bool typed =
+                xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("300"), text});
+            qApp->removeEventFilter(&stamps);
+            if (!typed)
+                return false;
+            bool personsPace = true;
+            for (qsizetype i = 1; i < stamps.times.size(); ++i)
+                personsPace = personsPace && stamps.times[i] - stamps.times[i - 1] > quint64(ScanBurst::kPaceMs);
+            if (personsPace)
+                return true;
+        }
+        return false;
     }
     // The X server's keyboard on the application's window, as a first click would put it.
     bool keysToTheWindow() {
