@@ -4,6 +4,7 @@
 // and cheque with their accounts, prefills and refusals, on a desktop and a
 // narrow window.
 #include "core/localization/app_text.h"
+#include "core/widgets/desktop_data_widgets.h"
 #include "money_look_support.h"
 #include "payments_fixture.h"
 #include "presentation/screens/payments/insurance_claims_parts.h"
@@ -46,8 +47,8 @@ class InsuranceClaimsScreenTest : public PaymentsTest {
     }
     QStringList shownNumbers(InsuranceClaimsScreen* s) {
         QStringList out;
-        for (const InsuranceClaimRow* r : s->shownClaims())
-            out << r->invoiceNumber;
+        for (const InsuranceClaimRow& r : s->shownClaims())
+            out << r.invoiceNumber;
         return out;
     }
     // The account code the payment of the debt was booked to, on its debit side.
@@ -543,10 +544,10 @@ TEST_F(InsuranceClaimsScreenTest, ANarrowWindowShowsCardsWhoseButtonSettles) {
     const int openRow = 1 - tinyRow;
     EXPECT_TRUE(delegate
                     ->settleButtonRect(cards->visualRect(cards->model()->index(tinyRow, 0)),
-                                       *s->shownClaims()[size_t(tinyRow)])
+                                       s->shownClaims()[size_t(tinyRow)])
                     .isEmpty());
     const QRect button = delegate->settleButtonRect(cards->visualRect(cards->model()->index(openRow, 0)),
-                                                    *s->shownClaims()[size_t(openRow)]);
+                                                    s->shownClaims()[size_t(openRow)]);
     ASSERT_FALSE(button.isEmpty());
     QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, button.center());
     ASSERT_TRUE(dialogNamed("claimSettlementDialog"));
@@ -557,6 +558,94 @@ TEST_F(InsuranceClaimsScreenTest, ANarrowWindowShowsCardsWhoseButtonSettles) {
                       cards->visualRect(cards->model()->index(openRow, 0)).topLeft() + QPoint(30, 20));
     settle();
     EXPECT_EQ(visited.value(0), QStringLiteral("/invoices/") + sale.id);
+}
+
+// The claims change while the list is on screen: the last open claim settled
+// from its own button, so that with "open only" the empty text takes the
+// list's place, and then the first new claim arriving, so that the list comes
+// back. Each time the page is laid out at once, the list measured with it: the
+// rows it reads then, and every row after, are rows it holds, never the
+// replaced claims'. The new claim then reads and settles as itself.
+class ClaimsRefreshedWhileShownTest : public InsuranceClaimsScreenTest {
+  protected:
+    void refreshWhileShown(int width) {
+        const bool table = width >= 1200;
+        const Invoice first = insuredSale(1000, 60, QStringLiteral("CL-1"));
+        // Only the screen follows the claims, as in the program: a follower of
+        // their sums would keep the replaced rows alive a moment longer.
+        openAt(QStringLiteral("/insurance-claims"), width);
+        InsuranceClaimsScreen* s = host->findChild<InsuranceClaimsScreen*>();
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(waitUntil([&] { return !s->shownClaims().empty(); }));
+        settle();
+        auto* rows = s->findChild<DataTableView*>(QStringLiteral("claimsTable"));
+        auto* cards = s->findChild<QListView*>(QStringLiteral("claimCards"));
+        auto* empty = s->findChild<QWidget*>(QStringLiteral("claimsEmpty"));
+        QWidget* list = table ? static_cast<QWidget*>(rows) : cards;
+        // The one open claim's settle button, pressed where it is drawn.
+        const auto pressSettle = [&] {
+            QRect button;
+            QWidget* area = nullptr;
+            if (table) {
+                button = rows->cellButtonRect(0, rows->view()->model()->columnCount() - 1, 0);
+                area = rows->view()->viewport();
+            } else {
+                auto* delegate = static_cast<InsuranceClaimCardDelegate*>(cards->itemDelegate());
+                button = delegate->settleButtonRect(cards->visualRect(cards->model()->index(0, 0)),
+                                                    s->shownClaims().front());
+                area = cards->viewport();
+            }
+            ASSERT_FALSE(button.isEmpty());
+            QTest::mouseClick(area, Qt::LeftButton, {}, button.center());
+        };
+        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+        pressSettle();
+        QWidget* dialog = dialogNamed("claimSettlementDialog");
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("settlementAmount"))->text(),
+                  QStringLiteral("600"));
+        auto* methods = dialog->findChild<QComboBox*>(QStringLiteral("settlementMethod"));
+        methods->setCurrentIndex(methods->findData(QStringLiteral("bank")));
+        answer("claimSettlementDialog", "confirmButton");
+        ASSERT_TRUE(waitUntil([&] { return s->shownClaims().empty() && empty->isVisible(); }));
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(paymentsOf(first.insurerDebtId), QStringList{QStringLiteral("bank 600")});
+
+        const Invoice next =
+            insuredSale(500, 50, QStringLiteral("CL-2"), QStringLiteral("Blue Cross"), QStringLiteral("Badr"));
+        ASSERT_TRUE(waitUntil(
+            [&] { return shownNumbers(s) == QStringList{next.invoiceNumber} && list->isVisible(); }));
+        EXPECT_FALSE(empty->isVisible());
+        if (table) {
+            QAbstractItemModel* m = rows->view()->model();
+            ASSERT_EQ(m->rowCount(), 1);
+            QStringList cells;
+            for (int col = 0; col < 4; ++col)
+                cells << m->data(m->index(0, col)).toString();
+            const InsuranceClaimRow claim = claimOf(s, next);
+            EXPECT_EQ(cells, (QStringList{next.invoiceNumber, claim.patientName, claim.insurerName,
+                                          QStringLiteral("CL-2")}));
+        } else {
+            ASSERT_EQ(cards->model()->rowCount(), 1);
+            EXPECT_EQ(cards->model()->data(cards->model()->index(0, 0)).toString(), next.invoiceNumber);
+        }
+        pressSettle();
+        dialog = dialogNamed("claimSettlementDialog");
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("settlementAmount"))->text(),
+                  QStringLiteral("250"));
+        answer("claimSettlementDialog", "cancelButton");
+        settle();
+        EXPECT_TRUE(paymentsOf(next.insurerDebtId).isEmpty());
+    }
+};
+
+TEST_F(ClaimsRefreshedWhileShownTest, TheTable) {
+    refreshWhileShown(1280);
+}
+
+TEST_F(ClaimsRefreshedWhileShownTest, TheCards) {
+    refreshWhileShown(420);
 }
 
 } // namespace insurance_claims_screen_tests

@@ -384,7 +384,7 @@ class MoneyFormTest : public BooksScreenFixture {
                  auto* claims = qobject_cast<InsuranceClaimsScreen*>(go(QStringLiteral("/insurance-claims")));
                  if (!claims || !waitUntil([&] { return !claims->shownClaims().empty(); }, kHangBound))
                      return nullptr;
-                 claims->settle(*claims->shownClaims().front());
+                 claims->settle(claims->shownClaims().front());
                  return dialogNamed("claimSettlementDialog", kHangBound);
              },
              [](QWidget* dialog) { return labels(dialog, {QStringLiteral("settlementRemaining")}); },

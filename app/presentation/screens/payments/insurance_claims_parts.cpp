@@ -139,7 +139,7 @@ QWidget* claimSummaryCard(AppIcon icon, const QColor& color, const QString& titl
     return card;
 }
 
-void InsuranceClaimListModel::setRows(std::vector<const InsuranceClaimRow*> rows) {
+void InsuranceClaimListModel::setRows(std::vector<InsuranceClaimRow> rows) {
     beginResetModel();
     _rows = std::move(rows);
     endResetModel();

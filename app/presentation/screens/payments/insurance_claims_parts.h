@@ -42,21 +42,21 @@ QString claimDate(const QDateTime& date);
 // Company", "2 Insurance Companies").
 QString claimInsurerCount(int count, const QLocale& locale);
 
-// The claims shown as cards: rows the screen holds (InsuranceClaims), which
-// stay there until the next setRows.
+// The claims shown as cards, copies of their own: the screen's claims may be
+// replaced while the view still lays out or draws these.
 class InsuranceClaimListModel final : public QAbstractListModel {
     Q_OBJECT
   public:
     using QAbstractListModel::QAbstractListModel;
-    void setRows(std::vector<const InsuranceClaimRow*> rows);
-    const InsuranceClaimRow& rowAt(int row) const { return *_rows[size_t(row)]; }
+    void setRows(std::vector<InsuranceClaimRow> rows);
+    const InsuranceClaimRow& rowAt(int row) const { return _rows[size_t(row)]; }
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(_rows.size());
     }
     QVariant data(const QModelIndex& index, int role) const override;
 
   private:
-    std::vector<const InsuranceClaimRow*> _rows;
+    std::vector<InsuranceClaimRow> _rows;
 };
 
 // Draws a claim as a card: number and status, the patient, insurer, date and

@@ -123,53 +123,53 @@ InsuranceClaimsScreen::InsuranceClaimsScreen(const ScreenContext& context, QWidg
     emptyColumn->addStretch(1);
     contentColumn->addWidget(_empty, 1);
 
-    // The desktop table inside a card, over the rows the screen holds.
-    using Claim = const InsuranceClaimRow*;
+    // The desktop table inside a card, over copies of the rows shown.
+    using Claim = InsuranceClaimRow;
     AdaptiveDataTableConfig<Claim> table;
     const auto cell = [](QString text) { return AdaptiveCell{.text = std::move(text)}; };
     // Shares of the width that leave room for amounts and the longer English headers.
     table.columns = {
-        {tr(QStringLiteral("الفاتورة")), [cell](Claim r) { return cell(r->invoiceNumber); }, 3},
-        {tr(QStringLiteral("المريض")), [cell](Claim r) { return cell(r->patientName); }, 2},
-        {tr(QStringLiteral("شركة التأمين")), [cell](Claim r) { return cell(r->insurerName); }, 4},
+        {tr(QStringLiteral("الفاتورة")), [cell](const Claim& r) { return cell(r.invoiceNumber); }, 3},
+        {tr(QStringLiteral("المريض")), [cell](const Claim& r) { return cell(r.patientName); }, 2},
+        {tr(QStringLiteral("شركة التأمين")), [cell](const Claim& r) { return cell(r.insurerName); }, 4},
         {tr(QStringLiteral("المرجع")),
-         [cell](Claim r) {
-             const QString ref = r->claimReference.value_or(QString()).trimmed();
+         [cell](const Claim& r) {
+             const QString ref = r.claimReference.value_or(QString()).trimmed();
              return cell(ref.isEmpty() ? QStringLiteral("-") : ref);
          },
          2},
-        {tr(QStringLiteral("التاريخ")), [cell](Claim r) { return cell(claimDate(r->invoiceDate)); }, 2},
+        {tr(QStringLiteral("التاريخ")), [cell](const Claim& r) { return cell(claimDate(r.invoiceDate)); }, 2},
         {tr(QStringLiteral("التغطية")),
-         [cell, locale = _context.locale](Claim r) {
-             return cell(moneyOnScreen(locale, r->currency, r->coverageAmount));
+         [cell, locale = _context.locale](const Claim& r) {
+             return cell(moneyOnScreen(locale, r.currency, r.coverageAmount));
          },
          3},
         {tr(QStringLiteral("المتبقي على التأمين")),
-         [locale = _context.locale](Claim r) {
-             return AdaptiveCell{.text = moneyOnScreen(locale, r->currency, r->insurerRemaining),
-                                 .color = claim_colors::onCards(claimStatusColor(r->isOpen())),
+         [locale = _context.locale](const Claim& r) {
+             return AdaptiveCell{.text = moneyOnScreen(locale, r.currency, r.insurerRemaining),
+                                 .color = claim_colors::onCards(claimStatusColor(r.isOpen())),
                                  .bold = true};
          },
          4},
         {tr(QStringLiteral("الحالة")),
-         [locale = _context.locale](Claim r) {
-             return AdaptiveCell{.text = claimStatusText(r->isOpen(), locale),
-                                 .color = claim_colors::onCards(claimStatusColor(r->isOpen()))};
+         [locale = _context.locale](const Claim& r) {
+             return AdaptiveCell{.text = claimStatusText(r.isOpen(), locale),
+                                 .color = claim_colors::onCards(claimStatusColor(r.isOpen()))};
          },
          2},
         {QString(),
-         [this](Claim r) {
+         [this](const Claim& r) {
              AdaptiveCell c;
-             if (r->isOpen() && !_settling.contains(r->invoiceId))
+             if (r.isOpen() && !_settling.contains(r.invoiceId))
                  c.buttons.push_back({AppIcon::payment, claim_colors::onCards(claim_colors::green()),
                                       tr(QStringLiteral("تسجيل سداد التأمين")),
-                                      [this, claim = *r] { settle(claim); }});
+                                      [this, claim = r] { settle(claim); }});
              return c;
          },
          1},
     };
-    table.onRowTap = [this](Claim r) { openInvoice(r->invoiceId); };
-    table.itemKey = [](Claim r) { return r->invoiceId; };
+    table.onRowTap = [this](const Claim& r) { openInvoice(r.invoiceId); };
+    table.itemKey = [](const Claim& r) { return r.invoiceId; };
     _tableCard = new QFrame(content);
     _tableCard->setProperty("card", true);
     auto* tableColumn = new QVBoxLayout(_tableCard);
@@ -312,7 +312,6 @@ void InsuranceClaimsScreen::onClaims() {
     } else {
         _state->setCurrentIndex(loadingPage);
     }
-    // Held, not copied: the lists below point into these rows.
     _claims = value.hasValue() ? value.value() : InsuranceClaims();
     showSummary(value.hasValue());
     applyFilters();
@@ -384,7 +383,17 @@ void InsuranceClaimsScreen::applyFilters() {
     _shown.clear();
     for (const InsuranceClaimRow& row : _claims)
         if (insuranceClaimMatches(row, _filter))
-            _shown.push_back(&row);
+            _shown.push_back(row);
+    // The lists take their rows before anything is shown or hidden: showing
+    // the empty text or the table lays the page out at once, and the table
+    // measures its cells then.
+    if (_desktop) {
+        _table->setItems(_shown);
+        _cardModel->setRows({});
+    } else {
+        _cardModel->setRows(_shown);
+        _table->setItems({});
+    }
     _emptyText->setText(tr(!_claims.empty() ? QStringLiteral("لا توجد نتائج مطابقة للفلاتر الحالية")
                                             : QStringLiteral("لا توجد مطالبات تأمين مسجلة")));
     const bool empty = _shown.empty();
@@ -392,19 +401,15 @@ void InsuranceClaimsScreen::applyFilters() {
     _tableCard->setVisible(!empty && _desktop);
     _cards->setVisible(!empty && !_desktop);
     if (_desktop) {
-        _table->setItems(_shown);
-        _cardModel->setRows({});
         _cards->setMinimumHeight(0);
         _cards->setMaximumHeight(QWIDGETSIZE_MAX);
     } else {
-        _cardModel->setRows(_shown);
-        _table->setItems({});
         // The cards are as tall as all of them: the page scrolls, and the view
         // still draws only the cards in sight. Summed from the rows, not asked
         // of the view card by card, since the search narrows at every key.
         int height = 0;
-        for (const InsuranceClaimRow* row : _shown)
-            height += InsuranceClaimCardDelegate::cardHeight(*row);
+        for (const InsuranceClaimRow& row : _shown)
+            height += InsuranceClaimCardDelegate::cardHeight(row);
         _cards->setFixedHeight(height + 2 * _cards->frameWidth());
     }
 }

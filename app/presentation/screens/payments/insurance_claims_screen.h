@@ -39,8 +39,8 @@ class InsuranceClaimsScreen final : public QWidget {
     explicit InsuranceClaimsScreen(const ScreenContext& context, QWidget* parent = nullptr);
     ~InsuranceClaimsScreen() override;
 
-    // The filtered rows shown, in order (rows of the claims the screen holds).
-    const std::vector<const InsuranceClaimRow*>& shownClaims() const { return _shown; }
+    // The filtered rows shown, in order.
+    const std::vector<InsuranceClaimRow>& shownClaims() const { return _shown; }
     const InsuranceClaimFilter& filter() const { return _filter; }
     // Settling a claim (the row's button; the tests await it).
     QFuture<void> settle(InsuranceClaimRow claim);
@@ -62,8 +62,10 @@ class InsuranceClaimsScreen final : public QWidget {
 
     ScreenContext _context;
     InsuranceClaimFilter _filter;
-    InsuranceClaims _claims; // as the provider last gave them; _shown and the lists point into them
-    std::vector<const InsuranceClaimRow*> _shown;
+    InsuranceClaims _claims; // as the provider last gave them
+    // Copies, as the table and the cards hold theirs: the next claims replace
+    // _claims while a layout may still ask the lists for the rows they show.
+    std::vector<InsuranceClaimRow> _shown;
     QSet<QString> _settling; // invoice ids whose settlement is being written
     bool _desktop = false;
 
@@ -82,7 +84,7 @@ class InsuranceClaimsScreen final : public QWidget {
     QWidget* _empty = nullptr;
     QLabel* _emptyText = nullptr;
     QWidget* _tableCard = nullptr;
-    AdaptiveDataTable<const InsuranceClaimRow*>* _table = nullptr;
+    AdaptiveDataTable<InsuranceClaimRow>* _table = nullptr;
     QListView* _cards = nullptr;
     InsuranceClaimListModel* _cardModel = nullptr;
     std::unique_ptr<FollowedCompanyCurrency> _currency; // the sums are in it; each claim in its own
