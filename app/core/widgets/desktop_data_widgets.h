@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 class QAbstractItemModel;
@@ -215,6 +216,11 @@ template <class T> struct AdaptiveDataTableConfig {
 };
 
 template <class T> class AdaptiveDataTable final : public DataTableView {
+    // A layout may ask for any row's cells at any moment, also while a screen
+    // replaces the rows it holds: the table keeps rows of its own, never
+    // pointers into someone else's.
+    static_assert(!std::is_pointer_v<T>, "AdaptiveDataTable holds copies of its rows, not pointers to them");
+
   public:
     explicit AdaptiveDataTable(AdaptiveDataTableConfig<T> config, std::vector<T> items = {},
                                QWidget* parent = nullptr)
