@@ -77,8 +77,9 @@ std::vector<InsuranceClaimRow> buildInsuranceClaims(const std::vector<InsuranceI
 InsuranceClaimsSummary summarizeInsuranceClaims(const std::vector<InsuranceClaimRow>& claims);
 
 // A company's claims as read at one moment, with their sums: made once on the
-// database worker and never changed after, so the provider, the screen and
-// its lists share the one set of rows instead of copying them.
+// database worker and never changed after, so the provider and the screen
+// share the one set of rows instead of copying them. A view keeps copies of
+// the rows it shows: the next read replaces this set while it may still ask.
 class InsuranceClaims {
   public:
     InsuranceClaims() = default; // none
