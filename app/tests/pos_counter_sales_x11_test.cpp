@@ -128,10 +128,12 @@ TEST_F(CounterSalesX11Test, AScanWithAPauseInsideOnTheOpenPaymentIsNoCash) {
             // One xdotool run types the whole code, the pause inside it too:
             // two runs would start as far apart as the busy machine lets the
             // second one start, and a pause longer than a scanner's would make
-            // the halves two runs. Keys by name: xdotool types a newline as
-            // Linefeed, not the Return a scanner sends.
-            ASSERT_TRUE(xdotool({"key", "--delay", "8", "1", "2", "3", "4", "sleep", "0.08",
-                                 "key", "--delay", "8", "5", "6", "7", "0", "Return"}));
+            // the halves two runs. No sleep between the keys of a half: each
+            // would be a turn a busy machine may hand back late, and a few
+            // late keys more make a person's typing of the code. Keys by name:
+            // xdotool types a newline as Linefeed, not the Return a scanner sends.
+            ASSERT_TRUE(xdotool({"key", "--delay", "0", "1", "2", "3", "4", "sleep", "0.08",
+                                 "key", "--delay", "0", "5", "6", "7", "0", "Return"}));
             ASSERT_TRUE(waitUntil([&] {
                 QWidget* said = shown(QStringLiteral("checkoutSheet"))
                                     ? shown(QStringLiteral("checkoutSheet"))->findChild<QWidget*>(
