@@ -159,9 +159,10 @@ TEST_F(FormsX11Test, AScannersRunIntoAPriceIsNoPriceWhateverEndsIt) {
             bar->close();
         // The code and its ending from one xdotool run, as one scanner sends
         // them: a second run could start past the pause that ends a run, and
-        // its Tab would then be a person's. Keys by name, as xdotool's type
-        // would take the ending for more text.
-        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5")};
+        // its Tab would then be a person's. No sleep between the keys, each a
+        // turn a busy machine may hand back late. Keys by name, as xdotool's
+        // type would take the ending for more text.
+        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")};
         for (const QChar digit : QString::fromLatin1(scan.code))
             keys << QString(digit);
         if (scan.ending)
