@@ -82,7 +82,7 @@ void BM_ACancelledDebtsReportStops(benchmark::State& state) {
         job->cancel();
         try {
             making.waitForFinished();
-        } catch (const PdfCancelledError&) {
+        } catch (...) { // the cancel, as the pool hands it over
         }
         state.SetIterationTime(double(sinceCancel.nsecsElapsed()) / 1e9);
     }
