@@ -9,7 +9,6 @@
 #include "core/services/cloud_credentials_manager.h"
 #include "core/services/tamvoria_cloud_service.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -58,6 +57,11 @@ QByteArray nested(int levels) {
     return QByteArray(levels, '[') + QByteArray(levels, ']');
 }
 
+// What the scripted peer hands its socket beyond what the client took before
+// it stopped: the 4 MiB the peer keeps queued and what the loopback's
+// sockets hold.
+constexpr qint64 kSentPastTheCap = 20LL * 1024 * 1024;
+
 class CloudHostilePeerTest : public CloudTest {
   protected:
     void SetUp() override { client.setToken(server.accountToken); }
@@ -96,13 +100,14 @@ TEST_F(CloudHostilePeerTest, AHundredMegabytesOfJsonAreRefusedPromptly) {
         ScriptedReply reply = huge;
         reply.announceLength = announced;
         server.script("GET", QStringLiteral("/backups/key"), reply);
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 sentBefore = server.repeatedBodyBytesSent();
         QFuture<QString> asking = client.getBackupKey();
         const qint64 growth = peakGrowthWhile(asking);
-        EXPECT_LT(timer.elapsed(), 5000);
         EXPECT_LT(growth, 200LL * 1024 * 1024) << growth;
         awaitError<CloudResponseError>(asking);
+        // Refused at the cap, not read to the end and dropped.
+        const qint64 sent = server.repeatedBodyBytesSent() - sentBefore;
+        EXPECT_LT(sent, CloudApiClient::kMaxAnswerBytes + kSentPastTheCap) << sent;
     }
     // An error body is held to the same bound.
     ScriptedReply refused = huge;
@@ -181,10 +186,7 @@ class FloodingPeer {
 // the chunks arrive, or a peer that never stops fills the memory.
 TEST_F(CloudHostilePeerTest, ChunkedAnswersAreCutOffAtTheirCapsAsTheyArrive) {
     const auto refusedPromptly = [](const FloodingPeer& peer, auto future) {
-        QElapsedTimer timer;
-        timer.start();
         const qint64 growth = peakGrowthWhile(future);
-        EXPECT_LT(timer.elapsed(), 5000);
         EXPECT_LT(growth, 100LL * 1024 * 1024) << growth;
         // Reading stopped at the cap: the peer handed over little more than
         // the cap and what the sockets between hold.
@@ -241,11 +243,8 @@ TEST_F(CloudHostilePeerTest, AuthenticationAnswersWithoutEndAreCutOffToo) {
         CloudApiClient flooded(
             CloudApiSettings{.baseUrl = peer.baseUrl(), .requestTimeout = 20s, .transferTimeout = 20s});
         flooded.setToken(server.accountToken);
-        QElapsedTimer timer;
-        timer.start();
         QFuture<QString> asking = flooded.getBackupKey();
         ASSERT_TRUE(QTest::qWaitFor([&] { return asking.isFinished(); }, 30000));
-        EXPECT_LT(timer.elapsed(), 5000);
         EXPECT_LT(peer.sent(), c.mostSent) << peer.sent();
         if (c.tooLarge) {
             awaitError<CloudResponseError>(asking);
@@ -294,10 +293,10 @@ TEST_F(CloudHostilePeerTest, ADownloadGoesToAPrivateFileAndStopsPastItsListedSiz
     // Listed at 1 MiB, sending 30 MiB: cut off after the margin, nothing kept.
     server.script("GET", QStringLiteral("/backups/b2"),
                   ScriptedReply{.body = chunk, .bodyRepeats = 120, .announceLength = false});
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 sentBefore = server.repeatedBodyBytesSent();
     awaitError<CloudResponseError>(client.downloadBackup(QStringLiteral("b2"), 1024 * 1024));
-    EXPECT_LT(timer.elapsed(), 5000);
+    const qint64 sent = server.repeatedBodyBytesSent() - sentBefore;
+    EXPECT_LT(sent, CloudApiClient::downloadCap(1024 * 1024) + kSentPastTheCap) << sent;
     EXPECT_EQ(privateTempFolders(), before);
     EXPECT_EQ(CloudApiClient::downloadCap(1000), 1000 + CloudApiClient::kDownloadMarginBytes);
     EXPECT_EQ(CloudApiClient::downloadCap(std::nullopt), CloudApiClient::kMaxUnlistedDownloadBytes);

@@ -253,7 +253,7 @@ void CloudTestServer::onData(QTcpSocket* socket) {
 void CloudTestServer::respond(QTcpSocket* socket, const RecordedRequest& request) {
     const ScriptedReply reply = answer(request);
     QPointer<QTcpSocket> target(socket);
-    const auto send = [target, reply] {
+    const auto send = [target, reply, sent = _bodyBytesSent] {
         if (!target)
             return;
         if (reply.closeWithoutAnswer) {
@@ -283,11 +283,12 @@ void CloudTestServer::respond(QTcpSocket* socket, const RecordedRequest& request
         // Repeated bodies go out as the peer drains them, a few at a time.
         target->write(out);
         auto left = std::make_shared<qint64>(reply.bodyRepeats);
-        const auto more = [target, piece, ending, left] {
+        const auto more = [target, piece, ending, left, sent, body = reply.body.size()] {
             if (!target || target->state() != QAbstractSocket::ConnectedState)
                 return;
             while (*left > 0 && target->bytesToWrite() < 4 * 1024 * 1024) {
                 target->write(piece);
+                *sent += body;
                 if (--*left == 0)
                     target->write(ending);
             }

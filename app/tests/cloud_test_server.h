@@ -85,6 +85,10 @@ class CloudTestServer {
     void script(const QByteArray& method, const QString& path, Handler handler);
     void script(const QByteArray& method, const QString& path, ScriptedReply reply);
 
+    // The bytes of repeated bodies handed to the sockets so far: what a
+    // client that stops reading at its cap leaves unsent stays here.
+    qint64 repeatedBodyBytesSent() const { return *_bodyBytesSent; }
+
     const std::vector<RecordedRequest>& requests() const { return _requests; }
     std::vector<RecordedRequest> requestsTo(const QByteArray& method, const QString& path) const;
     void clearRequests() { _requests.clear(); }
@@ -114,6 +118,7 @@ class CloudTestServer {
     std::vector<RecordedRequest> _requests;
     std::map<QTcpSocket*, QByteArray> _buffers;
     int _nextBackup = 1;
+    std::shared_ptr<qint64> _bodyBytesSent = std::make_shared<qint64>(0);
 };
 
 } // namespace tamvoria::test

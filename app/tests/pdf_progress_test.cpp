@@ -1,30 +1,18 @@
 // Long documents followed and called off: each of the long documents reports
 // its progress step by step up to the end while it is made, a cancelled one
-// stops within a moment of the call, and the same generators without a job
-// give the same document as before.
+// stops at its next row or page, and the same generators without a job give
+// the same document as before.
 #include "core/services/pdf_service/pdf_service.h"
 #include "core/utils/future_coro.h"
+#include "pdf_sample_documents.h"
 #include "pdf_test_support.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <set>
 
 namespace tamvoria::test {
 namespace pdf_progress_tests {
-
-DebtsReportPdfInput manyDebts(int count) {
-    DebtsReportPdfInput in{.currencySymbol = QStringLiteral("ج.س"), .type = QStringLiteral("receivable")};
-    for (int i = 0; i < count; ++i)
-        in.debts.push_back({.contactName = QStringLiteral("عميل %1").arg(i),
-                            .debtAmount = 100.0 + i,
-                            .remainingAmount = 50.0,
-                            .dueDate = QDate(2026, 1, 1).addDays(i % 300),
-                            .status = QStringLiteral("open")});
-    in.total = 50.0 * count;
-    return in;
-}
 
 ContactStatementPdfInput longStatement(int count) {
     ContactStatementPdfInput in{.contactName = QStringLiteral("مورد النيل"), .currency = QStringLiteral("SDG")};
@@ -59,7 +47,7 @@ struct LongDocument {
 
 std::vector<LongDocument> longDocuments() {
     return {
-        {"receivables report", [in = manyDebts(1500)] { return PdfService::generateDebtsReportPdf(in); }},
+        {"receivables report", [in = sampleReceivables(1500)] { return PdfService::generateDebtsReportPdf(in); }},
         {"account statement", [in = longStatement(1200)] { return PdfService::generateContactStatementPdf(in); }},
         {"payslips", [in = manyPayslips(150)] { return PdfService::generatePayslipsPdf(QStringLiteral("صيدلية"), in); }},
     };
@@ -107,12 +95,11 @@ TEST(PdfProgressTest, ACancelledDocumentStopsWithinAMomentInLayoutOrPainting) {
             while (job->done() < cancelAt && !making.isFinished())
                 QThread::msleep(1);
             ASSERT_FALSE(making.isFinished()) << "the fixture is too short to cancel";
-            const int cancelledAt = job->done();
-            QElapsedTimer sinceCancel;
-            sinceCancel.start();
             job->cancel();
+            // Read after the call, so that however long this thread waited for
+            // its turn, only the steps past the call count.
+            const int cancelledAt = job->done();
             EXPECT_THROW(future_coro::resultOf(making), PdfCancelledError);
-            EXPECT_LT(sinceCancel.elapsed(), 500);
             EXPECT_LT(job->done(), PdfJob::kScale);
             EXPECT_LE(job->done() - cancelledAt, 100) << "the work stopped at its next row or page";
         }
@@ -131,7 +118,7 @@ TEST(PdfProgressTest, AJobCancelledBeforeItsTurnNeverStartsAndNoJobChangesNothin
     EXPECT_FALSE(ran);
 
     // Followed or not, the generator gives the same document.
-    const DebtsReportPdfInput in = manyDebts(60);
+    const DebtsReportPdfInput in = sampleReceivables(60);
     const FixedClock clock(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
     const QByteArray alone = PdfService::generateDebtsReportPdf(in, clock);
     const QByteArray followedToo =

@@ -1,5 +1,6 @@
 // Sample records of the PDF documents shared by the tests and the benchmark:
-// a pharmacy's invoice with n lines and a trial balance with n accounts.
+// a pharmacy's invoice with n lines, a trial balance with n accounts and a
+// receivables report of n debts.
 #pragma once
 
 #include "core/services/pdf_service/pdf_records.h"
@@ -43,6 +44,19 @@ inline TableReportPdfInput sampleTrialBalance(int rows) {
                             QStringLiteral("1,250.00"), QStringLiteral("0.00")},
                            i % 50 == 0,
                            i % 50 == 0});
+    return in;
+}
+
+// Debts of "عميل 0".. each 50 open of 100 + n, due over most of 2026.
+inline DebtsReportPdfInput sampleReceivables(int count) {
+    DebtsReportPdfInput in{.currencySymbol = QStringLiteral("ج.س"), .type = QStringLiteral("receivable")};
+    for (int i = 0; i < count; ++i)
+        in.debts.push_back({.contactName = QStringLiteral("عميل %1").arg(i),
+                            .debtAmount = 100.0 + i,
+                            .remainingAmount = 50.0,
+                            .dueDate = QDate(2026, 1, 1).addDays(i % 300),
+                            .status = QStringLiteral("open")});
+    in.total = 50.0 * count;
     return in;
 }
 

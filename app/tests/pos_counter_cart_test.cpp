@@ -86,12 +86,17 @@ TEST_F(CounterCartTest, ThePanelShowsWhatTheCartHolds) {
     EXPECT_FALSE(visible("itemDiscountsValue"));
     EXPECT_TRUE(visible("taxValue"));
     EXPECT_EQ(label("cartDiscountValue"), QStringLiteral("إضافة"));
-    EXPECT_EQ(counter()->cartPanel()->payText(), QStringLiteral("الدفع (115.00)  · F12"));
+    // The amounts show once the company's currency is read, on a busy
+    // machine after a few more turns.
+    const QString pay = QStringLiteral("الدفع (115.00)  · F12");
+    EXPECT_TRUE(waitUntil([&] { return counter()->cartPanel()->payText() == pay; }))
+        << counter()->cartPanel()->payText().toStdString();
     cart().updateItemDiscount(oil->id + u'|', 10);
     cart().setGlobalDiscount(5);
     settle();
     EXPECT_TRUE(visible("itemDiscountsValue"));
-    EXPECT_TRUE(label("cartDiscountValue").contains(QStringLiteral("-5.00 ج.س")));
+    EXPECT_TRUE(waitUntil([&] { return label("cartDiscountValue").contains(QStringLiteral("-5.00 ج.س")); }))
+        << label("cartDiscountValue").toStdString();
     cart().setProcessing(true);
     settle();
     EXPECT_EQ(counter()->cartPanel()->payText(), QStringLiteral("جاري المعالجة..."));

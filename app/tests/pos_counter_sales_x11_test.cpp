@@ -107,9 +107,9 @@ class BusyCores {
 };
 
 // With the payment sheet open on a busy machine, a scan whose keys come with
-// a pause inside the code (two runs of xdotool) is no cash: its Enter ends no
-// sale, the amount stays, and the sheet says the item was not added; F12 then
-// pays what was due. In the wide window and at a phone's width.
+// a short pause inside the code is no cash: its Enter ends no sale, the
+// amount stays, and the sheet says the item was not added; F12 then pays
+// what was due. In the wide window and at a phone's width.
 TEST_F(CounterSalesX11Test, AScanWithAPauseInsideOnTheOpenPaymentIsNoCash) {
     SKIP_UNLESS_ON_X11();
     for (const Place place : {Place::wide, Place::phone}) {
@@ -125,14 +125,15 @@ TEST_F(CounterSalesX11Test, AScanWithAPauseInsideOnTheOpenPaymentIsNoCash) {
         ASSERT_TRUE(waitUntil([&] { return amount->hasFocus(); }));
         {
             const BusyCores busy;
-            // Keys by name: xdotool types a newline as Linefeed, not the Return a scanner sends.
-            const auto keys = [&](const QStringList& names) {
-                return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("8")} +
-                               names);
-            };
-            ASSERT_TRUE(keys({"1", "2", "3", "4"}));
-            QTest::qWait(80); // the pause inside the code, not a wait for a result
-            ASSERT_TRUE(keys({"5", "6", "7", "0", "Return"}));
+            // One xdotool run types the whole code, the pause inside it too:
+            // two runs would start as far apart as the busy machine lets the
+            // second one start, and a pause longer than a scanner's would make
+            // the halves two runs. No sleep between the keys of a half: each
+            // would be a turn a busy machine may hand back late, and a few
+            // late keys more make a person's typing of the code. Keys by name:
+            // xdotool types a newline as Linefeed, not the Return a scanner sends.
+            ASSERT_TRUE(xdotool({"key", "--delay", "0", "1", "2", "3", "4", "sleep", "0.08",
+                                 "key", "--delay", "0", "5", "6", "7", "0", "Return"}));
             ASSERT_TRUE(waitUntil([&] {
                 QWidget* said = shown(QStringLiteral("checkoutSheet"))
                                     ? shown(QStringLiteral("checkoutSheet"))->findChild<QWidget*>(

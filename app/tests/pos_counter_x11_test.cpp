@@ -89,15 +89,7 @@ TEST_F(CounterX11Test, EachDialogTakesTheKeysAndTheCounterTakesThemBack) {
     EXPECT_TRUE(cartState().isEmpty());
 
     // "New sale" by Tab and Enter; the next scan reaches the counter.
-    const auto onNewSale = [] {
-        return QApplication::focusWidget() &&
-               QApplication::focusWidget()->objectName() == QStringLiteral("newSaleButton");
-    };
-    for (int i = 0; i < 4 && !onNewSale(); ++i) {
-        ASSERT_TRUE(key(QStringLiteral("Tab")));
-        waitUntil(onNewSale, 500);
-    }
-    ASSERT_TRUE(onNewSale());
+    ASSERT_TRUE(tabTo("newSaleButton", 4));
     ASSERT_TRUE(key(QStringLiteral("Return")));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("saleSuccessDialog")) == nullptr; }));
     ASSERT_TRUE(backAtTheCounter());
@@ -117,15 +109,7 @@ TEST_F(CounterX11Test, TheReceiptActionsTakeTheKeysAndGiveThemBack) {
     ASSERT_TRUE(key(QStringLiteral("F12")));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("saleSuccessDialog")) != nullptr; }, 10000));
     ASSERT_TRUE(inFront("saleSuccessDialog"));
-    const auto onPrint = [] {
-        return QApplication::focusWidget() &&
-               QApplication::focusWidget()->objectName() == QStringLiteral("printReceiptButton");
-    };
-    for (int i = 0; i < 4 && !onPrint(); ++i) {
-        ASSERT_TRUE(key(QStringLiteral("Tab")));
-        waitUntil(onPrint, 500);
-    }
-    ASSERT_TRUE(onPrint());
+    ASSERT_TRUE(tabTo("printReceiptButton", 4));
     ASSERT_TRUE(key(QStringLiteral("Return")));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("pdfActionsSheet")) != nullptr; }, 10000));
     ASSERT_TRUE(inFront("pdfActionsSheet")) << "the actions sheet did not take the keys";

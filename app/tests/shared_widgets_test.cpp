@@ -443,7 +443,9 @@ TEST(AppDialogTest, AQuestionTakesNoKeyAsAnAnswerUntilItHasSettled) {
         EXPECT_FALSE(q.dialog->isSettled()) << k.name;
         QWidget* to = k.toDialog ? static_cast<QWidget*>(q.dialog.data()) : q.dialog->focusWidget();
         sendKey(to, k.key, k.modifiers);
-        QTest::qWait(40); // an impatient person's second key, not a wait for what follows
+        // An impatient person's second key, after a turn of the loop: a
+        // pause by the clock could outlast the wait on a busy machine.
+        QApplication::processEvents();
         sendKey(to, k.key, k.modifiers);
         QApplication::processEvents();
         EXPECT_FALSE(q.answer.isFinished()) << k.name << ": answered before it settled";

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -300,10 +301,12 @@ TEST_F(StartupTest, AHandleLetGoByItsOwnJobAfterTheLoopClosesBeforeTheProgramEnd
             .waitForFinished();
         ASSERT_EQ(db->journalMode(), JournalMode::writeAheadLog);
         std::atomic<bool> holding{false};
-        // A long read (the search's read-ahead, say) holds the handle past the quit.
-        db->run([keep = db, &holding, queuedBack]() mutable {
+        QSemaphore loopLooked;
+        // A long read (the search's read-ahead, say) holds the handle past the
+        // quit: here until the loop has had its last look.
+        db->run([keep = db, &holding, &loopLooked, queuedBack]() mutable {
             holding = true;
-            QThread::msleep(300);
+            loopLooked.acquire();
             if (queuedBack)
                 QMetaObject::invokeMethod(
                     qApp, [kept = std::move(keep)] {}, Qt::QueuedConnection);
@@ -314,6 +317,7 @@ TEST_F(StartupTest, AHandleLetGoByItsOwnJobAfterTheLoopClosesBeforeTheProgramEnd
         db.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the loop's last look: nothing yet
         EXPECT_EQ(AppDatabase::liveHandles(), before + 1);
+        loopLooked.release();
 
         EXPECT_TRUE(closeLetGoDatabaseHandles(std::chrono::seconds(10)));
         EXPECT_EQ(AppDatabase::liveHandles(), before);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <filesystem>
@@ -206,14 +207,17 @@ TEST_F(DbTest, WritersOnTwoHandlesWaitForEachOther) {
     auto second = AppDatabase::forPath(dbPath());
     db->setSetting(QStringLiteral("warm"), QStringLiteral("1"));
     second->setSetting(QStringLiteral("warm"), QStringLiteral("2"));
-    // The first handle holds the write lock while the second tries to write.
+    // The first handle holds the write lock while the second tries to write:
+    // the second starts once the first has written, not after a guessed while.
+    QSemaphore written;
     QFuture<void> slow = db->run([&] {
         db->transaction([&] {
             db->setSetting(QStringLiteral("a"), QStringLiteral("1"));
+            written.release();
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         });
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    written.acquire();
     EXPECT_NO_THROW(second->setSetting(QStringLiteral("b"), QStringLiteral("1")));
     slow.waitForFinished();
     EXPECT_TRUE(db->getSetting(QStringLiteral("b")).has_value());

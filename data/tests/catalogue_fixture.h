@@ -117,10 +117,10 @@ class CatalogueTest : public DbTest {
         return db->auditLogs().select(QStringLiteral("WHERE action = ? ORDER BY id"), {action});
     }
     // Lets a watch run until its latest result satisfies `holds` (commits
-    // announced earlier may still be queued); false after two seconds.
+    // announced earlier may still be queued); false after ten seconds.
     template <class W, class P> static bool settles(W& watch, P holds) {
         QSignalSpy spy(&watch, &QueryWatchBase::updated);
-        QDeadlineTimer deadline(2000);
+        QDeadlineTimer deadline(10000);
         while (!(watch.latest() && holds(*watch.latest()))) {
             if (deadline.hasExpired())
                 return false;
@@ -128,16 +128,34 @@ class CatalogueTest : public DbTest {
         }
         return true;
     }
-    // Whether the watch re-ran within 300 ms after `write`, once earlier
-    // announcements have been delivered.
+    // Whether the watch re-runs after `write`, once earlier announcements
+    // have been delivered: waited for as long as a busy machine may take.
     template <class W, class F> static bool rerunsAfter(W& watch, F write) {
         QSignalSpy spy(&watch, &QueryWatchBase::updated);
-        while (spy.wait(100)) {
-        }
+        quiet(spy);
+        const int before = spy.count();
+        write();
+        QDeadlineTimer deadline(10000);
+        while (spy.count() == before && !deadline.hasExpired())
+            spy.wait(50);
+        return spy.count() > before;
+    }
+    // Whether the watch stays as it was for 300 ms after `write`, once earlier
+    // announcements have been delivered (a busy machine may only make a
+    // re-run that should not come late enough to be missed, never one that
+    // was not).
+    template <class W, class F> static bool staysAfter(W& watch, F write) {
+        QSignalSpy spy(&watch, &QueryWatchBase::updated);
+        quiet(spy);
         const int before = spy.count();
         write();
         spy.wait(300);
-        return spy.count() > before;
+        return spy.count() == before;
+    }
+    // Until the watch has been quiet for a while: what earlier writes announced is in.
+    static void quiet(QSignalSpy& spy) {
+        while (spy.wait(250)) {
+        }
     }
 
     FixedClock clock{at(2025, 3, 15, 10, 0)};

@@ -11,7 +11,6 @@
 #include "ledger_fixture.h"
 #include "search_text/search_features.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
@@ -33,15 +32,20 @@ class SearchReadAheadTest : public DbTest {
         contact(*db, QStringLiteral("c1"), QStringLiteral("Omar"));
         db->close();
     }
-    // A reading of the records that lasts until `release` (at most 10 s: a
-    // search that waited for the reading shows in its time).
-    static void holdTheReading(AppDatabase& handle, const std::atomic<bool>& release) {
+    // A reading of the records that lasts until `release` or until it is
+    // called off (at most some 10 s: a search that waited for the reading
+    // finds it over); `calledOffSeen` tells whether it was called off.
+    static void holdTheReading(AppDatabase& handle, const std::atomic<bool>& release,
+                               std::atomic<bool>* calledOffSeen = nullptr) {
         handle.withConnection([&](SqliteConnection& c) {
             handle.searchRecords().build = std::make_unique<BackgroundSearchBuild>(
                 c.path(), QStringLiteral("t1"), 0,
-                [&release](SqliteConnection&, GlobalSearchRecords&, const std::atomic<bool>& calledOff) {
+                [&release, calledOffSeen](SqliteConnection&, GlobalSearchRecords&,
+                                          const std::atomic<bool>& calledOff) {
                     for (int i = 0; i < 10000 && !release && !calledOff; ++i)
                         QThread::msleep(1);
+                    if (calledOffSeen)
+                        *calledOffSeen = calledOff.load();
                 });
         });
     }
@@ -153,15 +157,12 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersFromTheTables) {
                                  QStringLiteral("jv-00000"),  QStringLiteral(u"ايداع")};
     std::vector<QStringList> during;
     std::vector<std::vector<qint64>> invoicesDuring;
-    QElapsedTimer timer;
-    timer.start();
     for (const QString& q : queries) {
         during.push_back(titles(*handle, q));
         invoicesDuring.push_back(GlobalSearchService(*handle).matchingInvoiceRowids(QStringLiteral("t1"), q));
     }
-    EXPECT_LT(timer.elapsed(), 5000) << "the searches waited for the reading";
     EXPECT_FALSE(handle->withConnection([&](SqliteConnection&) { return handle->searchRecords().build->isDone(); }))
-        << "the reading still runs";
+        << "the searches waited for the reading";
     release = true;
     readingEnds(*handle);
     for (size_t i = 0; i < queries.size(); ++i) {
@@ -331,12 +332,19 @@ TEST_F(SearchReadAheadTest, ASearchWhileTheReadingRunsAnswersTheKindsReadFromThe
 TEST_F(SearchReadAheadTest, ClosingTheHandleCallsTheReadingOff) {
     auto handle = AppDatabase::forPath(dbPath());
     GlobalSearchService(*handle).readAhead(QStringLiteral("t1"));
-    QElapsedTimer timer;
-    timer.start();
     handle->close();
-    EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(titles(*handle, QStringLiteral("INV-00007")), QStringList{QStringLiteral("INV-00007")});
     EXPECT_EQ(fullReads(*handle), 1);
+
+    // A reading that lasts until it is called off: closing calls it off
+    // rather than waiting it out.
+    auto held = AppDatabase::forPath(dbPath());
+    const std::atomic<bool> never{false};
+    std::atomic<bool> calledOff{false};
+    holdTheReading(*held, never, &calledOff);
+    held->close();
+    readingEnds(*held);
+    EXPECT_TRUE(calledOff) << "closing waited for the reading";
 }
 
 TEST_F(SearchReadAheadTest, AQuitWhileTheReadingRunsLeavesNoSideFiles) {

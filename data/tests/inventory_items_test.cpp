@@ -197,7 +197,7 @@ TEST_F(InventoryItems, ItemListsJoinTheirCategoryAndFollowItsTable) {
             QStringLiteral("id = ?"), {drinks});
     }));
     EXPECT_EQ((*all->latest())[0].category->name, QStringLiteral("Soft"));
-    EXPECT_FALSE(rerunsAfter(*all, [&] { warehouse("W", false); }));
+    EXPECT_TRUE(staysAfter(*all, [&] { warehouse("W", false); }));
 }
 
 } // namespace

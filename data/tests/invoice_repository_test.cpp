@@ -270,7 +270,7 @@ TEST_F(InvoiceStorage, TheListFollowsInvoicesAndContacts) {
     // for the result that holds rather than for the next one.
     const auto settles = [&](auto holds) {
         QSignalSpy spy(watch.get(), &QueryWatchBase::updated);
-        QDeadlineTimer deadline(2000);
+        QDeadlineTimer deadline(10000);
         while (!(watch->latest() && holds(*watch->latest()))) {
             if (deadline.hasExpired())
                 return false;

@@ -125,8 +125,8 @@ TEST_F(ProductQueries, WatchesFollowCommitsToProductsOnly) {
     const auto writeCategory = [&] {
         inventory->createCategory(QStringLiteral("Drinks"), std::nullopt, tenant);
     };
-    EXPECT_FALSE(rerunsAfter(*list, writeCategory));
-    EXPECT_FALSE(rerunsAfter(*one, writeCategory));
+    EXPECT_TRUE(staysAfter(*list, writeCategory));
+    EXPECT_TRUE(staysAfter(*one, writeCategory));
     EXPECT_TRUE(rerunsAfter(*list, [&] { createGood(QStringLiteral("Tea")); }));
 
     const auto missing = products->watchProduct(QStringLiteral("nope"));

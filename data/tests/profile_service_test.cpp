@@ -6,8 +6,9 @@
 #include "services/pin_hasher.h"
 #include "services/profile_service.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
+
+#include <ctime>
 
 using namespace tamvoria;
 using namespace tamvoria::test;
@@ -24,6 +25,27 @@ QString hashWith(const QString& pin, int iterations,
         .arg(iterations)
         .arg(QString::fromLatin1(salt.toBase64()),
              QString::fromLatin1(PinHasher::_pbkdf2(pin.toUtf8(), salt, iterations).toBase64()));
+}
+
+// The processor time this thread spends in `work`, in microseconds: unlike
+// the time on the wall, nothing the rest of a busy machine does adds to it.
+template <class F> qint64 threadCpuMicros(F&& work) {
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+    };
+    const qint64 start = now();
+    work();
+    return now() - start;
+}
+
+// What a tenth of the rounds of the highest count take on this machine: a
+// check that costs less ran none of them.
+qint64 aTenthOfTheRounds() {
+    return threadCpuMicros(
+        [] { PinHasher::_pbkdf2(QByteArrayLiteral("1234"), QByteArrayLiteral("0123456789abcdef"),
+                           int(PinHasher::kMaxIterations / 10)); });
 }
 
 class ProfileTest : public PeopleTest {
@@ -91,10 +113,10 @@ TEST(PinHasherTest, StoredCountsAreHonouredUpToTheCap) {
     EXPECT_EQ(PinHasher::kMaxIterations, 10 * PinHasher::kIterations);
     EXPECT_TRUE(PinHasher::verify(QStringLiteral("1234"), hashWith(QStringLiteral("1234"), 100000)));
     const QString planted = hashWith(QStringLiteral("1234"), 100001);
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(PinHasher::verify(QStringLiteral("1234"), planted));
-    EXPECT_LT(timer.elapsed(), 30) << "the rounds were run";
+    bool verified = true;
+    const qint64 spent = threadCpuMicros([&] { verified = PinHasher::verify(QStringLiteral("1234"), planted); });
+    EXPECT_FALSE(verified);
+    EXPECT_LT(spent, aTenthOfTheRounds()) << "the rounds were run";
 }
 
 TEST(PinHasherTest, AKeyOfAnotherLengthIsRefusedBeforeAnyRound) {
@@ -106,10 +128,10 @@ TEST(PinHasherTest, AKeyOfAnotherLengthIsRefusedBeforeAnyRound) {
                                    .arg(PinHasher::kMaxIterations)
                                    .arg(QString::fromLatin1(salt.toBase64()),
                                         QString::fromLatin1(QByteArray(keyBytes, 'k').toBase64()));
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_FALSE(PinHasher::verify(QStringLiteral("1234"), stored)) << keyBytes;
-        EXPECT_LT(timer.elapsed(), 500) << keyBytes << " bytes: the rounds were run";
+        bool verified = true;
+        const qint64 spent = threadCpuMicros([&] { verified = PinHasher::verify(QStringLiteral("1234"), stored); });
+        EXPECT_FALSE(verified) << keyBytes;
+        EXPECT_LT(spent, aTenthOfTheRounds()) << keyBytes << " bytes: the rounds were run";
     }
 }
 

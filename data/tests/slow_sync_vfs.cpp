@@ -1,5 +1,5 @@
 // Every call passes to SQLite's own default file layer; a database file's
-// sync first sleeps.
+// sync first sleeps, or waits to be let go.
 #include "slow_sync_vfs.h"
 
 #include "connection/native/sqlite_connection.h"
@@ -7,7 +7,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -20,6 +22,10 @@ sqlite3_vfs g_vfs;
 std::atomic<int> g_delayMs{0};
 std::atomic<int> g_started{0};
 std::atomic<int> g_underWay{0};
+std::atomic<int> g_gaveUp{0};
+std::mutex g_holdMutex;
+std::condition_variable g_letGo;
+bool g_held = false; // under g_holdMutex
 
 struct File {
     sqlite3_file base;
@@ -36,12 +42,25 @@ int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
     return io(f)->xWrite(of(f)->real(), b, n, o);
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 s) { return io(f)->xTruncate(of(f)->real(), s); }
+bool held() {
+    const std::lock_guard lock(g_holdMutex);
+    return g_held;
+}
+
 int xSync(sqlite3_file* f, int flags) {
     const int delay = g_delayMs.load();
-    if (of(f)->database && delay > 0) {
+    if (of(f)->database && (delay > 0 || held())) {
         ++g_underWay;
         ++g_started;
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        std::unique_lock lock(g_holdMutex);
+        if (g_held) {
+            if (!g_letGo.wait_for(lock, SlowDatabaseSyncs::kMostHeld, [] { return !g_held; }))
+                ++g_gaveUp;
+            lock.unlock();
+        } else {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        }
         --g_underWay;
     }
     return io(f)->xSync(of(f)->real(), flags);
@@ -120,16 +139,32 @@ SlowDatabaseSyncs::SlowDatabaseSyncs() {
     g_vfs.xCurrentTimeInt64 = xCurrentTimeInt64;
     g_delayMs = 0;
     g_started = 0;
+    g_gaveUp = 0;
     sqlite3_vfs_register(&g_vfs, 1);
 }
 
 SlowDatabaseSyncs::~SlowDatabaseSyncs() {
+    letGo();
     g_delayMs = 0;
     sqlite3_vfs_unregister(&g_vfs);
     sqlite3_vfs_register(g_real, 1);
 }
 
 void SlowDatabaseSyncs::setDelay(std::chrono::milliseconds delay) { g_delayMs = int(delay.count()); }
+void SlowDatabaseSyncs::hold() {
+    const std::lock_guard lock(g_holdMutex);
+    g_held = true;
+}
+
+void SlowDatabaseSyncs::letGo() {
+    {
+        const std::lock_guard lock(g_holdMutex);
+        g_held = false;
+    }
+    g_letGo.notify_all();
+}
+
+int SlowDatabaseSyncs::gaveUp() const { return g_gaveUp.load(); }
 int SlowDatabaseSyncs::started() const { return g_started.load(); }
 bool SlowDatabaseSyncs::underWay() const { return g_underWay.load() > 0; }
 

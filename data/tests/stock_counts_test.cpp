@@ -251,7 +251,7 @@ TEST_F(StockCounts, CountListFollowsItsTableNewestFirst) {
     clock.advanceSecs(60);
     const StockCount second = open();
     EXPECT_TRUE(settles(*list, [&](const auto& l) { return l.size() == 2 && l[0].id == second.id; }));
-    EXPECT_FALSE(rerunsAfter(*list, [&] { createGood(QStringLiteral("Cola")); }));
+    EXPECT_TRUE(staysAfter(*list, [&] { createGood(QStringLiteral("Cola")); }));
     EXPECT_TRUE(rerunsAfter(*list, [&] { counts->deleteDraft(first.id); }));
     EXPECT_EQ(list->latest()->size(), 1u);
 }

@@ -129,7 +129,7 @@ TEST_F(Warehouses, WatchesShowActiveWarehousesDefaultFirst) {
     EXPECT_TRUE(settles(*one, [](const auto& w) { return w && w->isActive; }));
     inventory->updateWarehouse({.code = a.code, .id = a.id, .isActive = false, .name = a.name});
     EXPECT_TRUE(settles(*one, [](const auto& w) { return w && !w->isActive; }));
-    EXPECT_FALSE(rerunsAfter(*list, [&] { createGood(QStringLiteral("Cola")); }));
+    EXPECT_TRUE(staysAfter(*list, [&] { createGood(QStringLiteral("Cola")); }));
 }
 
 TEST_F(Warehouses, CategoriesMayShareAName) {

@@ -187,27 +187,30 @@ TEST(LogCheckpointTest, ASaleDuringTheCheckpointsSyncCommitsAndClosingMeanwhileL
         auto handle = AppDatabase::forPath(path);
         handle->setJournalSettings({.idleCheckpointPages = 1, .forcedCheckpointPages = 1 << 20, .idleDelay = 50ms});
         handle->getSetting(QStringLiteral("open"));
-        syncs.setDelay(kSync);
+        // The sale's case holds the sync until the sale is in: a sale that
+        // waited for it would find it let go only when the sync gave up.
+        if (c.end == End::kept)
+            syncs.hold();
+        else
+            syncs.setDelay(kSync);
         handle->transaction([&] {
             for (int i = 0; i < 30; ++i)
                 handle->setSetting(QStringLiteral("sale-%1").arg(i, 2, 10, QChar(u'0')), QString(2000, u'y'));
         });
         ASSERT_TRUE(waitFor([&] { return syncs.underWay(); })) << "the checkpoint reached its sync";
-        QElapsedTimer timer;
-        timer.start();
         if (c.end == End::kept) {
             handle->setSetting(QStringLiteral("sale-30"), QStringLiteral("during"));
-            EXPECT_LT(timer.elapsed(), 700) << "the sale waited for the checkpoint's sync";
             EXPECT_TRUE(syncs.underWay());
+            EXPECT_EQ(syncs.gaveUp(), 0) << "the sale waited for the checkpoint's sync";
             EXPECT_TRUE(waitFor([&] { return rowsInTheFileAlone(path, scratch).size() >= 30; }));
-            syncs.setDelay(0ms);
+            syncs.letGo();
             handle.reset();
         } else {
             if (c.end == End::closed)
                 handle->close();
             else
                 handle.reset();
-            EXPECT_LT(timer.elapsed(), 5000) << "closing waits for the sync, not for ever";
+            EXPECT_FALSE(syncs.underWay()) << "closing went on before the sync ended";
             syncs.setDelay(0ms);
             handle.reset();
         }
@@ -233,19 +236,20 @@ TEST(LogCheckpointTest, SalesWithNoPauseGetTheLogCopiedWithoutOneWaitingForTheCh
     handle->setJournalSettings(
         {.idleCheckpointPages = 1, .busyCheckpointPages = 8, .forcedCheckpointPages = 1 << 20, .idleDelay = 1h});
     handle->getSetting(QStringLiteral("open"));
-    syncs.setDelay(1500ms);
+    // The checkpoint's sync is held until every sale is in: a sale that
+    // waited for it would find it let go only when the sync gave up.
+    syncs.hold();
     constexpr int kSales = 4, kRows = 10;
     for (int sale = 0; sale < kSales; ++sale) {
-        QElapsedTimer timer;
-        timer.start();
         handle->transaction([&] {
             for (int i = 0; i < kRows; ++i)
                 handle->setSetting(QStringLiteral("sale-%1-%2").arg(sale).arg(i), QString(2000, u'y'));
         });
-        EXPECT_LT(timer.elapsed(), 700) << "sale " << sale << " waited for the checkpoint";
+        EXPECT_EQ(syncs.gaveUp(), 0) << "sale " << sale << " waited for the checkpoint";
     }
     EXPECT_TRUE(waitFor([&] { return syncs.underWay(); })) << "the checkpoint started without a quiet spell";
-    syncs.setDelay(0ms);
+    EXPECT_EQ(syncs.gaveUp(), 0);
+    syncs.letGo();
     EXPECT_TRUE(waitFor([&] { return rowsInTheFileAlone(path, scratch).size() == kSales * kRows; }));
 }
 

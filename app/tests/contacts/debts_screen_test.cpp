@@ -18,13 +18,17 @@
 
 #include <QComboBox>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QUrlQuery>
+
+#include <atomic>
 
 namespace tamvoria::test {
 namespace {
@@ -391,28 +395,33 @@ TEST_F(DebtsScreenTest, ALongReportShowsItsProgressAndACancelLeavesNothingBehind
         return out;
     };
 
-    // The window keeps answering while the report is made: a timer of the UI
-    // thread never waits long for its turn.
-    QElapsedTimer sinceTick;
-    qint64 longestWait = 0;
-    QTimer ticks;
-    ticks.setInterval(10);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longestWait = std::max(longestWait, sinceTick.restart());
+    // The rows are read on the database worker, held here: the card shows,
+    // its bar without a length as nothing is made yet, and the UI thread
+    // answers meanwhile. Were the report made on the UI thread, the press
+    // would not come back before the worker gave up waiting.
+    QSemaphore gate;
+    std::atomic<bool> letGo = false;
+    QFuture<void> held = query([&](AppDatabase& db) {
+        return db.run([&] { letGo = gate.tryAcquire(1, 60000); });
     });
-
     askForTheReport();
-    QWidget* card = nullptr;
+    QPointer<QWidget> card;
     ASSERT_TRUE(waitUntil([&] { return (card = openDialog("reportWaitDialog")) != nullptr; }));
     auto* bar = card->findChild<QProgressBar*>(QStringLiteral("documentProgressBar"));
     ASSERT_NE(bar, nullptr);
-    sinceTick.start();
-    ticks.start();
-    ASSERT_TRUE(waitUntil([&] { return bar->maximum() == PdfJob::kScale && bar->value() > 0; }, 20000))
+    bool answered = false;
+    QTimer::singleShot(0, card, [&] { answered = true; });
+    EXPECT_TRUE(waitUntil([&] { return answered; }));
+    EXPECT_FALSE(held.isFinished()) << "the worker was not held while the UI thread answered";
+    EXPECT_EQ(bar->maximum(), 0) << "a length before any of the document was made";
+    gate.release();
+    held.waitForFinished();
+    EXPECT_TRUE(letGo) << "the UI thread waited for the held worker";
+
+    // Let go, the worker lays the pages out and the bar follows it.
+    ASSERT_TRUE(waitUntil([&] { return card && bar->maximum() == PdfJob::kScale && bar->value() > 0; }, 20000))
         << "the bar shows how far the document got";
-    ticks.stop();
     EXPECT_LT(bar->value(), PdfJob::kScale);
-    EXPECT_LT(longestWait, 250) << "the UI thread was held while the document was made";
 
     card->findChild<QPushButton*>(QStringLiteral("documentProgressCancel"))->click();
     QCoreApplication::processEvents();
@@ -434,7 +443,7 @@ TEST_F(DebtsScreenTest, ALongReportShowsItsProgressAndACancelLeavesNothingBehind
     ASSERT_TRUE(waitUntil([&] { return openDialog("reportWaitDialog") != nullptr; }));
     window->router().go(QStringLiteral("/contacts"));
     ASSERT_TRUE(waitUntil([&] { return debts() == nullptr; }));
-    EXPECT_TRUE(waitUntil([&] { return openDialog("reportWaitDialog") == nullptr; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return openDialog("reportWaitDialog") == nullptr; }));
     EXPECT_FALSE(waitUntil([&] { return openDialog("pdfActionsSheet") != nullptr; }, 2000));
 }
 

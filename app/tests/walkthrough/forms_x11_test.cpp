@@ -157,10 +157,17 @@ TEST_F(FormsX11Test, AScannersRunIntoAPriceIsNoPriceWhateverEndsIt) {
         SCOPED_TRACE(scan.ending ? scan.ending : "nothing");
         if (SnackBar* bar = SnackBar::current(form))
             bar->close();
-        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
-                             QString::fromLatin1(scan.code)}));
+        // The code and its ending from one xdotool run, as one scanner sends
+        // them: a second run could start past the pause that ends a run, and
+        // its Tab would then be a person's. No sleep between the keys, each a
+        // turn a busy machine may hand back late. Keys by name, as xdotool's
+        // type would take the ending for more text.
+        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")};
+        for (const QChar digit : QString::fromLatin1(scan.code))
+            keys << QString(digit);
         if (scan.ending)
-            ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(scan.ending)}));
+            keys << QString::fromLatin1(scan.ending);
+        ASSERT_TRUE(xdotool(keys));
         EXPECT_TRUE(waitUntil([&] { return price->text() == held; })) << price->text().toStdString();
         SnackBar* bar = nullptr;
         EXPECT_TRUE(waitUntil([&] { return (bar = SnackBar::current(form)) != nullptr; }));

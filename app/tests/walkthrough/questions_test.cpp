@@ -228,9 +228,10 @@ TEST_F(QuestionsTest, AnImpatientEnterAnswersNoQuestionThatBooks) {
         ASSERT_FALSE(HasFatalFailure());
         QPointer<QDialog> dialog = dialogNamed(k.dialog);
         ASSERT_TRUE(dialog);
-        // An Enter as it shows, and the impatient one 40 ms after.
+        // An Enter as it shows, and the impatient one after a turn of the
+        // loop: a pause by the clock could outlast the wait on a busy machine.
         enter(dialog);
-        QTest::qWait(40); // a person's pace between the two keys; the reads below wait
+        QCoreApplication::processEvents();
         enter(dialog);
         settle();
         EXPECT_TRUE(k.unchanged());
