@@ -1,6 +1,6 @@
 // Every page or dialog on which a person types a record before saving it asks
-// before that work is thrown away: the journal entry, the product, contact and
-// employee forms and the transfer check, by their way back, a go or a pop of
+// before that work is thrown away: the journal entry, the product, contact,
+// employee, account, warehouse and company forms and the transfer check, by their way back, a go or a pop of
 // the router and a tab's close; the new debt and the expense dialogs by
 // Escape and their cancel. The default answer keeps the work where it was;
 // a discard goes on. Escape on a page leaves it as it is. A form opened to
@@ -78,6 +78,12 @@ class TypedWorkQuestionTest : public BooksScreenFixture {
                  return named(screen, "referenceField");
              },
              "appBarBack"},
+            {"account", QStringLiteral("/accounts/new"), "newAccountScreen", byName("accountNameAr"),
+             "appBarBack"},
+            {"warehouse", QStringLiteral("/warehouses/new"), "newWarehouseScreen", byName("warehouseCode"),
+             "appBarBack"},
+            {"company", QStringLiteral("/settings/company"), "companySettingsScreen", byName("cityField"),
+             "companyBackButton"},
         };
     }
 
@@ -220,7 +226,7 @@ TEST_F(TypedWorkQuestionTest, AFormOpenedToEditAsksOnlyOnceAValueDiffers) {
     }
     const QString entry = draft(12.5).transaction.id;
     std::vector<FormCase> forms = newForms();
-    forms.pop_back(); // the transfer check opens on no stored record
+    forms.resize(4); // the journal entry, product, contact and employee forms
     const QString edits[] = {QStringLiteral("/transactions/") + entry + QStringLiteral("/edit"),
                              QStringLiteral("/products/") + product + QStringLiteral("/edit"),
                              QStringLiteral("/contacts/") + contact + QStringLiteral("/edit"),

@@ -96,6 +96,15 @@ ProductFormScreen::ProductFormScreen(const ScreenContext& context, std::optional
     scroll->setWidget(centredColumn(content, 760, scroll));
     root->addWidget(scroll, 1);
 
+    _watch = new TypedRecordWatch(this, _context.locale, [this] {
+        // The currency and the warehouse are filled in by themselves once known.
+        ProductFormValues shown = values();
+        shown.currency.clear();
+        shown.warehouseId.reset();
+        const ProductUnitsState units = unitsState();
+        return QVariant(
+            QVariantList{QVariant::fromValue(shown), QVariant::fromValue(units.rows), units.extraBarcodes});
+    });
     ProviderContainer& container = _context.container;
     _subscriptions.push_back(
         container.listen(businessProfileProvider, [this](const BusinessProfile&) { refresh(); }));
@@ -132,15 +141,6 @@ ProductFormScreen::ProductFormScreen(const ScreenContext& context, std::optional
             },
             true));
     }
-    _watch = new TypedRecordWatch(this, _context.locale, [this] {
-        // The currency and the warehouse are filled in by themselves once known.
-        ProductFormValues shown = values();
-        shown.currency.clear();
-        shown.warehouseId.reset();
-        const ProductUnitsState units = unitsState();
-        return QVariant(
-            QVariantList{QVariant::fromValue(shown), QVariant::fromValue(units.rows), units.extraBarcodes});
-    });
     showValues(_state);
     if (!isEdit())
         _watch->takeAsStored();
