@@ -5,6 +5,7 @@
 // old one kept until a save, an unsaved pick removed when replaced or when
 // the screen goes, a file that is no picture changing nothing).
 #include "core/services/backup_service.h"
+#include "discard_question_support.h"
 #include "presentation/screens/company/company_logo_files.h"
 #include "providers/cloud_providers.h"
 #include "presentation/screens/company/company_settings_screen.h"
@@ -289,7 +290,7 @@ TEST_F(CompanySettingsTest, TheOldLogoStaysUntilASaveAndAnUnsavedPickIsRemoved) 
     pick(text.fileName());
     EXPECT_EQ(company()->logoPath(), before);
     EXPECT_EQ(logoFiles().size(), 2);
-    window->router().pop();
+    popDiscardingTyped(window->router());
     settle();
     EXPECT_EQ(logoFiles(), QStringList{QFileInfo(saved).fileName()});
     EXPECT_EQ(row().logoPath, saved);

@@ -1,7 +1,7 @@
 // The question a form asks before rows typed and not saved would be thrown
 // away as it closes: found while it shows, and answered by its default key
 // (which keeps the rows) once it stands long enough to take one; and a walk
-// from screen to screen that throws such rows away when it asks.
+// from screen to screen (or back) that throws such rows away when it asks.
 #pragma once
 
 #include "core/router/app_router.h"
@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+
+#include <functional>
 
 namespace tamvoria::test {
 
@@ -38,9 +40,9 @@ inline void answerByDefault(QDialog* shown) {
     EXPECT_TRUE(waitUntil([&] { return !question || !question->isVisible(); }));
 }
 
-// Goes to `location`; a page left with typed rows asks first (its question
-// shows as the navigation is asked for), and the answer throws them away.
-inline void goDiscardingTyped(AppRouter& router, const QString& location) {
+// Runs `leave` on `router`; a page left with typed rows asks first (its
+// question shows as the navigation is asked for), and the answer throws them away.
+inline void leaveDiscardingTyped(AppRouter& router, const std::function<void()>& leave) {
     const auto discardButtons = [] {
         QList<QPushButton*> shown;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -51,13 +53,21 @@ inline void goDiscardingTyped(AppRouter& router, const QString& location) {
     };
     const QList<QPushButton*> before = discardButtons();
     const QString from = router.location();
-    router.go(location);
+    leave();
     for (QPushButton* discard : discardButtons())
         if (!before.contains(discard)) {
             QTest::mouseClick(discard, Qt::LeftButton);
             EXPECT_TRUE(waitUntil([&] { return router.location() != from; }));
             return;
         }
+}
+
+inline void goDiscardingTyped(AppRouter& router, const QString& location) {
+    leaveDiscardingTyped(router, [&] { router.go(location); });
+}
+
+inline void popDiscardingTyped(AppRouter& router) {
+    leaveDiscardingTyped(router, [&] { router.pop(); });
 }
 
 } // namespace tamvoria::test

@@ -2,9 +2,14 @@
 // store (and under which keys), the size words, the text size previewed
 // while dragging and stored once where the slider is let go, the presets'
 // switches and a switch turning the preset to "مخصص", a new language built
-// on the same section, and the company's currency in the currency row.
+// on the same section (asked first while a tab holds typed work), and the
+// company's currency in the currency row.
 #include "core/config/currencies.h"
 #include "core/providers/workspace_preferences_provider.h"
+#include "core/workspace/workspace_state.h"
+#include "discard_question_support.h"
+#include "presentation/widgets/shell/main_shell.h"
+#include "scanner_keys.h"
 #include "presentation/screens/settings/settings_appearance_controls.h"
 #include "presentation/screens/settings/settings_parts.h"
 #include "presentation/widgets/common/chip_group.h"
@@ -12,6 +17,7 @@
 #include "settings_test_support.h"
 #include "tables/tenants.h"
 
+#include <QPlainTextEdit>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -225,6 +231,43 @@ TEST_F(SettingsPreferencesTest, EnglishRebuildsTheWindowOnTheSameSection) {
     window->router().go(QStringLiteral("/settings"));
     settle();
     EXPECT_EQ(settings()->section(), SettingsSection::profile);
+}
+
+// A new language builds every page again: while a tab holds a journal entry
+// typed and not saved, choosing it asks first, and the default keeps the
+// entry and the language; a discard changes the language.
+TEST_F(SettingsPreferencesTest, ANewLanguageAsksFirstWhileATabHoldsTypedWork) {
+    openPreferences();
+    WorkspaceNotifier& tabs = window->shell().workspace();
+    tabs.openTab(QStringLiteral("/transactions/new"));
+    settle();
+    AppRouter* tabRouter = tabs.state().tabs.back()->router();
+    ASSERT_NE(tabRouter, nullptr);
+    QPointer<QPlainTextEdit> description;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget* page = tabRouter->currentPage();
+        description = page ? page->findChild<QPlainTextEdit*>(QStringLiteral("entryDescription")) : nullptr;
+        return description != nullptr;
+    }));
+    settle();
+    description->setFocus();
+    typeAsAPerson(description, QStringLiteral("Rent"));
+    settle();
+    tabs.activate(QStringLiteral("main"));
+    settle();
+
+    chip("languageChips", QStringLiteral("en"));
+    answerByDefault(shownDiscardQuestion("typedRecordDiscardDialog"));
+    settle();
+    EXPECT_EQ(c().read(localeProvider).languageCode(), QStringLiteral("ar"));
+    EXPECT_EQ(inPane<ChipGroup>("languageChips")->selectedKey(), QStringLiteral("ar"));
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->toPlainText(), QStringLiteral("Rent"));
+
+    chip("languageChips", QStringLiteral("en"));
+    pressButton(shownDiscardQuestion("typedRecordDiscardDialog"), "discardTypedButton");
+    EXPECT_TRUE(storedAs(QStringLiteral("app_locale"), QStringLiteral("en")));
+    EXPECT_EQ(c().read(localeProvider).languageCode(), QStringLiteral("en"));
 }
 
 TEST_F(SettingsPreferencesTest, TheCurrencyRowNamesTheCompanysCurrencyAndDoesNothing) {

@@ -208,6 +208,12 @@ class WindowTest : public ContainerTest {
                 if (auto* d = qobject_cast<QDialog*>(top))
                     d->reject();
         settle();
+        // A dialog holding a typed record asks first: what was typed is thrown away.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QLatin1String("typedRecordDiscardDialog"))
+                if (auto* discard = top->findChild<QPushButton*>(QStringLiteral("discardTypedButton")))
+                    discard->click();
+        settle();
     }
     // Clicks the dialog's button named `button`, then lets the answer through.
     void pressButton(QDialog* dialog, const char* button) {

@@ -17,18 +17,19 @@ class HoldsUnsavedWork {
     virtual QFuture<bool> askToDiscardWork() = 0;
 };
 
-// The page `root` or a widget inside it holding unsaved work; none when all is saved.
-inline HoldsUnsavedWork* unsavedWorkIn(QWidget* root) {
+// The page `root` or an object inside it (a widget, or a page's watch over
+// its fields) holding unsaved work; none when all is saved.
+inline HoldsUnsavedWork* unsavedWorkIn(QObject* root) {
     if (!root)
         return nullptr;
-    auto holding = [](QWidget* w) {
-        auto* h = dynamic_cast<HoldsUnsavedWork*>(w);
+    auto holding = [](QObject* o) {
+        auto* h = dynamic_cast<HoldsUnsavedWork*>(o);
         return h && h->holdsUnsavedWork() ? h : nullptr;
     };
     if (HoldsUnsavedWork* h = holding(root))
         return h;
-    for (QWidget* w : root->findChildren<QWidget*>())
-        if (HoldsUnsavedWork* h = holding(w))
+    for (QObject* o : root->findChildren<QObject*>())
+        if (HoldsUnsavedWork* h = holding(o))
             return h;
     return nullptr;
 }

@@ -124,6 +124,28 @@ TEST_F(PayrollRunSheetTest, CellsGoIntoTheStoredLineAndTwoQuickEditsOfOneLineBot
     EXPECT_EQ(jobsBefore, 1);
 }
 
+// The sheet stores each amount as its box is left, and a page going away
+// (hidden as a navigation, a tab's close or a new language removes it) leaves
+// it: an amount typed and not yet left is stored, not dropped, so leaving the
+// sheet has nothing to ask about.
+TEST_F(PayrollRunSheetTest, AnAmountTypedAndNotLeftIsStoredAsTheSheetGoes) {
+    hire(QStringLiteral(u"علي"), at(2020, 1, 1), 1000, 200);
+    const PayrollRun run = createRun(3, 2025);
+    PayrollRunDetailScreen* s = open(run.id);
+    QTableView* sheet = s->sheet();
+    sheet->setFocus();
+    sheet->setCurrentIndex(sheet->model()->index(0, PayrollSheetModel::overtime));
+    QApplication::processEvents();
+    CommitNumberField* field = openEditor(sheet);
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->insert(QStringLiteral("75"));
+    s->hide();
+    drain();
+    ASSERT_TRUE(waitUntil([&] { return !s->isBusy(); }));
+    EXPECT_EQ(stored(run.id).lines.at(0).line.overtime, 75.0);
+}
+
 // The sheet's fixed figures and its totals read in the one money form of the
 // language, the label drawn to the right of its figure; every figure whole in
 // its column, in both languages at 1440 and 420 pixels.

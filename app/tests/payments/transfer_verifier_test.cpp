@@ -2,6 +2,7 @@
 // operation number and the amount, a duplicate, the route answering the stored
 // row, the pending transfers, the prefills; and the bank-app flow of the
 // invoice details, where a transfer is stored only together with its payment.
+#include "../discard_question_support.h"
 #include "payments_fixture.h"
 #include "presentation/screens/payments/transfer_recording.h"
 #include "presentation/screens/payments/transfer_verifier_screen.h"
@@ -103,8 +104,8 @@ TEST_F(TransferVerifierTest, ChecksTheNumberAndAmountRefusesADuplicateAndAnswers
     answer("duplicateTransferDialog", "understoodButton");
     EXPECT_EQ(transfers(), 1);
     EXPECT_EQ(v->findChild<QLineEdit*>(QStringLiteral("amountField"))->text(), QStringLiteral("700"));
-    // Going back answers nothing.
-    router->pop();
+    // Going back (the typed transfer thrown away) answers nothing.
+    popDiscardingTyped(*router);
     ASSERT_TRUE(waitUntil([&] { return again.isFinished(); }));
     EXPECT_FALSE(again.result().isValid());
     expectHealthyFile();

@@ -7,6 +7,7 @@
 // itself again inside a drop-down's own signal deleted the drop-down while
 // Qt still emitted from it and closed the program.
 #include "../accounts/books_screen_fixture.h"
+#include "../discard_question_support.h"
 #include "presentation/screens/invoices/invoices_screen.h"
 #include "repositories/stock_count_repository.h"
 #include "services/shift_service.h"
@@ -52,7 +53,8 @@ class DropDownsTest : public BooksScreenFixture {
     }
     // The shown page at `location` once its reads are in.
     QWidget* go(const QString& location) {
-        window->router().go(location);
+        // A form left with a choice made in it asks first; the choice is thrown away.
+        goDiscardingTyped(window->router(), location);
         waitForReads();
         return window->router().currentPage();
     }

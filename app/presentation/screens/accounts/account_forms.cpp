@@ -13,6 +13,7 @@
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/ledger_providers.h"
 #include "providers/providers.h"
@@ -181,6 +182,12 @@ void AccountFormBase::addSaveButton(const QString& text, std::function<void()> o
     _column->addWidget(_saveButton);
 }
 
+void AccountFormBase::watchTyped(std::function<QVariant()> values) {
+    delete _typed; // the fields were built again
+    _typed = new TypedRecordWatch(this, _context.locale, std::move(values));
+    _typed->takeAsStored();
+}
+
 void AccountFormBase::submit(std::function<Account(AccountRepository&)> write, const QString& done,
                              const QString& codeTaken) {
     _saving = true;
@@ -193,6 +200,8 @@ void AccountFormBase::submit(std::function<Account(AccountRepository&)> write, c
             _saving = false;
             _saveButton->setBusy(false);
             message(done, false);
+            if (_typed)
+                _typed->takeAsStored();
             _context.router.leave(this, QStringLiteral("/accounts"));
         },
         [this, codeTaken](std::exception_ptr error) {
@@ -274,6 +283,10 @@ void NewAccountScreen::build(const std::vector<AccountType>& types) {
     addSaveButton(looked(QStringLiteral(u"حفظ الحساب")), [this] { save(); });
     _column->addStretch(1);
     showFields();
+    watchTyped([this] {
+        return QVariant(QVariantList{_typeChoice->currentIndex(), _picker->classification(), _nameAr->text(),
+                                     _code->text(), _nameEn->text(), _description->text()});
+    });
 }
 
 void NewAccountScreen::typeChanged(int index) {
@@ -421,6 +434,10 @@ void EditAccountScreen::fill(const Account& account, const std::vector<AccountTy
     addSaveButton(looked(QStringLiteral(u"حفظ التغييرات")), [this] { save(); });
     _column->addStretch(1);
     showFields();
+    watchTyped([this] {
+        return QVariant(QVariantList{_picker ? _picker->classification() : QString(), _code->text(),
+                                     _nameAr->text(), _nameEn->text(), _description->text()});
+    });
 }
 
 void EditAccountScreen::save() {

@@ -3,7 +3,8 @@
 // code is typed by hand; EditAccountScreen (route /accounts/:id/edit) changes
 // an account's code, names, description and classification, its type shown
 // but fixed, and the code of a fixed system account locked. Both close after
-// a successful save. AccountClassificationPicker is the current / non-current
+// a successful save; going back or elsewhere over a typed change asks first.
+// AccountClassificationPicker is the current / non-current
 // choice they share.
 #pragma once
 
@@ -29,6 +30,7 @@ namespace tamvoria {
 class AccountRepository;
 class BusyButton;
 class FormField;
+class TypedRecordWatch;
 
 class AccountClassificationPicker final : public QWidget {
     Q_OBJECT
@@ -72,6 +74,9 @@ class AccountFormBase : public QWidget {
     // code another account holds, otherwise the error itself.
     void submit(std::function<Account(AccountRepository&)> write, const QString& done,
                 const QString& codeTaken = QString());
+    // What the fields show once built (or filled from the account), against
+    // which going back or elsewhere asks once something differs.
+    void watchTyped(std::function<QVariant()> values);
 
     ScreenContext _context;
     bool _saving = false;
@@ -80,6 +85,7 @@ class AccountFormBase : public QWidget {
     QWidget* _fields = nullptr;
     QVBoxLayout* _column = nullptr;
     QLabel* _typeError = nullptr;
+    TypedRecordWatch* _typed = nullptr;
 };
 
 class NewAccountScreen final : public AccountFormBase {

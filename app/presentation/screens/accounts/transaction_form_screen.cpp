@@ -16,6 +16,7 @@
 #include "presentation/widgets/common/busy_button.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/accounts_providers.h"
 #include "providers/ledger_providers.h"
@@ -209,6 +210,15 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context,
     column->addLayout(buttons);
     column->addStretch(1);
 
+    _watch = new TypedRecordWatch(this, _context.locale, [this] {
+        QVariantList shown{_date, _description, _reference};
+        // A line added and left empty, or an empty one removed, is nothing typed.
+        for (const FormLine& line : _lines)
+            if (line != FormLine{})
+                shown << line.accountId.value_or(QString()) << line.debit << line.credit
+                      << line.description.value_or(QString());
+        return QVariant(shown);
+    });
     // The totals are the company's money; its currency may be read after the form shows.
     _currency = std::make_unique<FollowedCompanyCurrency>(_context.container, [this] {
         for (TransactionLineCard* card : _cards)
@@ -234,6 +244,8 @@ TransactionFormScreen::TransactionFormScreen(const ScreenContext& context,
     _dateButton->setText(entryDate(_date));
     buildLines();
     refreshTotals();
+    if (!_editId)
+        _watch->takeAsStored();
     tabInLayoutOrder(this);
 }
 
@@ -265,6 +277,7 @@ void TransactionFormScreen::fillFromDraft() {
         _lines.push_back({});
     buildLines();
     refreshTotals();
+    _watch->takeAsStored();
 }
 
 void TransactionFormScreen::buildLines() {
@@ -428,6 +441,7 @@ void TransactionFormScreen::save(bool asDraft) {
 
 void TransactionFormScreen::saved(const QString& id, bool asDraft) {
     _saving = false;
+    _watch->takeAsStored();
     refreshSaveControls();
     SnackBar::show(window(), {asDraft ? lookedUp(_context.locale, QStringLiteral(u"تم حفظ القيد كمسودة"))
                                       : lookedUp(_context.locale, QStringLiteral(u"تم حفظ وترحيل القيد")),

@@ -6,6 +6,7 @@
 // States: editing -> saving (the three save controls disabled) -> back to
 // editing with the error card on a refusal, or replaced by the entry's detail
 // page on success (the way back then leads to the list).
+// Going back or elsewhere over typed work asks first; the default keeps it.
 // Invariants: never fewer than two lines; through the controls no line has
 // both a debit and a credit above 0.
 #pragma once
@@ -26,6 +27,7 @@ class BusyButton;
 class FollowedCompanyCurrency;
 class ScreenAppBar;
 class TransactionLineCard;
+class TypedRecordWatch;
 
 class TransactionFormScreen final : public QWidget {
     Q_OBJECT
@@ -38,6 +40,8 @@ class TransactionFormScreen final : public QWidget {
     QDateTime date() const { return _date; }
     bool isSaving() const { return _saving; }
     std::optional<QString> shownError() const { return _error; }
+    // Unsaved while what it shows differs from what it opened with (or a loaded draft filled).
+    TypedRecordWatch& typedWork() const { return *_watch; }
 
   private:
     void buildLines();
@@ -63,6 +67,7 @@ class TransactionFormScreen final : public QWidget {
     bool _filled = false;
     std::optional<QString> _error;
     AsyncValue<std::vector<Account>> _accounts;
+    TypedRecordWatch* _watch = nullptr;
 
     ScreenAppBar* _header = nullptr;
     QToolButton* _headerSave = nullptr;

@@ -16,6 +16,7 @@
 #include "presentation/widgets/common/bottom_sheet.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/file_dialogs_provider.h"
 #include "providers/providers.h"
@@ -101,6 +102,14 @@ QFuture<void> CompanySettingsScreen::load() {
     _loading = false;
     _body->setCurrentIndex(1);
     showLogo();
+    if (!_typed)
+        _typed = new TypedRecordWatch(this, _context.locale, [this] {
+            QVariantList shown{_address->toPlainText(), _currency->currentText(), _logoPath.value_or(QString())};
+            for (const auto& [key, field] : _fields)
+                shown << field->text();
+            return QVariant(shown);
+        });
+    _typed->takeAsStored();
     emit loadFinished();
 }
 
@@ -213,6 +222,8 @@ QFuture<void> CompanySettingsScreen::save() {
         std::erase(_unsavedLogos, *_logoPath);
     _storedLogo = _logoPath;
     setSaving(false);
+    if (_typed)
+        _typed->takeAsStored();
     emit saveFinished();
     SnackBar::show(window(), {AppText::of(_context.locale, QStringLiteral("تم حفظ معلومات الشركة بنجاح ✓")),
                               MessageTone::success, kMessageMs});

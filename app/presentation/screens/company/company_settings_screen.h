@@ -17,7 +17,7 @@
 //
 // Layouts, chosen on every resize: wider than 800 pixels the logo card (300
 // wide) stands beside the form; otherwise above it, and the form ends with a
-// second save button.
+// second save button. Going back or elsewhere over a typed change asks first.
 #pragma once
 
 #include "presentation/router/route_pages.h"
@@ -35,6 +35,7 @@
 namespace tamvoria {
 
 class BusySpinner;
+class TypedRecordWatch;
 
 class CompanySettingsScreen final : public QWidget {
     Q_OBJECT
@@ -100,6 +101,7 @@ class CompanySettingsScreen final : public QWidget {
     BusySpinner* _barSpinner = nullptr;
     QPushButton* _formSave = nullptr;
     quint64 _logoReads = 0;
+    TypedRecordWatch* _typed = nullptr;
 };
 
 } // namespace tamvoria

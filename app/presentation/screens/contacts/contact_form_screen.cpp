@@ -23,6 +23,7 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/toggle_switch.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/business_profile_provider.h"
 #include "providers/contacts/contact_refresh.h"
@@ -87,7 +88,13 @@ ContactFormScreen::ContactFormScreen(const ScreenContext& context, std::optional
     refreshForType();
     followLayout();
     tabInLayoutOrder(this);
-    if (!isNew())
+    _watch = new TypedRecordWatch(this, _context.locale, [this] {
+        return QVariant(QVariantList{QVariant::fromValue(input()),
+                                     QVariant::fromValue(_balance ? _balance->input() : PreviousBalanceInput{})});
+    });
+    if (isNew())
+        _watch->takeAsStored();
+    else
         load();
 }
 
@@ -255,7 +262,8 @@ void ContactFormScreen::rebuildChrome() {
     delete _top;
     _saveControls.clear();
     if (*_desktop) {
-        auto* cancel = new ToolbarButton(AppIcon::close, AppText::of(l, QStringLiteral("إلغاء")), [this] { close({}); });
+        auto* cancel = new ToolbarButton(AppIcon::close, AppText::of(l, QStringLiteral("إلغاء")),
+                                         [this] { _watch->closeAsking([this] { close({}); }); });
         cancel->setObjectName(QStringLiteral("toolbarCancel"));
         auto* title = styledLabel(AppText::of(l, isNew() ? QStringLiteral("إضافة جهة اتصال جديدة")
                                                          : QStringLiteral("تعديل جهة الاتصال")),
@@ -271,7 +279,7 @@ void ContactFormScreen::rebuildChrome() {
                                    AppText::of(l, QStringLiteral("رجوع")), nullptr);
         back->setIcon(AppIcons::icon(layoutDirection() == Qt::RightToLeft ? AppIcon::chevronRight : AppIcon::arrowBack,
                                      24, onSurfaceColor(this)));
-        connect(back, &QToolButton::clicked, this, [this] { close({}); });
+        connect(back, &QToolButton::clicked, this, [this] { _watch->closeAsking([this] { close({}); }); });
         auto* save = barIconButton(AppIcon::save, primaryColor(this), QStringLiteral("narrowSave"),
                                    AppText::of(l, QStringLiteral("حفظ")), nullptr);
         showKeyHint(save, AppText::of(l, QStringLiteral("حفظ")), QString::fromLatin1(kSaveKey));
@@ -373,7 +381,7 @@ void ContactFormScreen::rebuildBody() {
         auto* cancel = new QPushButton(AppText::of(l, QStringLiteral("إلغاء")), form);
         cancel->setObjectName(QStringLiteral("bottomCancel"));
         cancel->setProperty("variant", QStringLiteral("outlined"));
-        connect(cancel, &QPushButton::clicked, this, [this] { close({}); });
+        connect(cancel, &QPushButton::clicked, this, [this] { _watch->closeAsking([this] { close({}); }); });
         buttons->addWidget(cancel);
         _submit = new QPushButton(AppText::of(l, isNew() ? QStringLiteral("إضافة") : QStringLiteral("حفظ التعديلات")), form);
         _submit->setObjectName(QStringLiteral("bottomSave"));
@@ -443,6 +451,7 @@ QFuture<void> ContactFormScreen::load() {
     if (_active)
         _active->setChecked(in.active);
     chooseType(in.contactType);
+    _watch->takeAsStored();
 }
 
 QFuture<void> ContactFormScreen::save() {
@@ -496,6 +505,7 @@ QFuture<void> ContactFormScreen::runSave() {
         SnackBar::show(this, {.text = AppText::of(l, message), .tone = MessageTone::success, .durationMs = 4000});
         // Saving stays on: the form is closing, and a save that finished at
         // once must not let a second one through.
+        _watch->takeAsStored();
         close(result);
         co_return;
     } catch (...) {

@@ -12,6 +12,8 @@
 //   3. the lists showing contacts and debts are asked to load again, the
 //      message shows, and the form closes handing back the new id.
 // A failure shows "خطأ: " + the reason and keeps the form and its values.
+// Its cancel, its back arrow, a tab's close or going elsewhere over typed
+// values asks first; the default keeps them.
 #pragma once
 
 #include "presentation/router/route_pages.h"
@@ -39,6 +41,7 @@ class FollowedCompanyCurrency;
 class LabelledField;
 class PreviousBalanceCard;
 class ToggleSwitch;
+class TypedRecordWatch;
 
 class ContactFormScreen final : public QWidget {
     Q_OBJECT
@@ -56,6 +59,8 @@ class ContactFormScreen final : public QWidget {
     LabelledField* field(const QString& key) const;
     PreviousBalanceCard* previousBalance() const { return _balance; }
     ContactTypeSelector* typeSelector() const { return _types; }
+    // Unsaved while what it shows differs from what it opened with (or a loaded contact filled).
+    TypedRecordWatch& typedWork() const { return *_watch; }
     // Runs the save unless one runs; finishes when it has ended.
     QFuture<void> save();
 
@@ -78,6 +83,7 @@ class ContactFormScreen final : public QWidget {
 
     ScreenContext _context;
     std::optional<QString> _contactId;
+    TypedRecordWatch* _watch = nullptr;
     std::optional<Contact> _loaded;
     std::vector<ProviderSubscription> _subscriptions;
     std::optional<bool> _desktop;

@@ -22,6 +22,8 @@ struct ContactFormInput {
     QString contactType = QStringLiteral("customer");
     QString priceLevel = QStringLiteral("retail");
     bool active = true;
+
+    bool operator==(const ContactFormInput&) const = default;
 };
 
 // The previous-balance card of a new contact.
@@ -32,6 +34,8 @@ struct PreviousBalanceInput {
     QString description;
     QDateTime openingDate;
     std::optional<QDateTime> dueDate;
+
+    bool operator==(const PreviousBalanceInput&) const = default;
 };
 
 // The messages under the fields; none where the field is fine.

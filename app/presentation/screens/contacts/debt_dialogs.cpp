@@ -18,6 +18,7 @@
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/tappable_frame.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/contacts/contact_refresh.h"
 #include "providers/contacts/contact_saving.h"
@@ -109,6 +110,10 @@ QVBoxLayout* DebtDialogBase::formColumn() {
     return col;
 }
 
+void DebtDialogBase::watchTyped(std::function<QVariant()> values) {
+    (new TypedRecordWatch(_dialog, _context.locale, std::move(values)))->takeAsStored();
+}
+
 QFuture<void> DebtDialogBase::save() {
     // Saving stays on after a success: the dialog is closing.
     if (_saving)
@@ -192,6 +197,10 @@ AddDebtDialog::AddDebtDialog(const ScreenContext& context, QWidget* over, const 
     _subscriptions.push_back(c.listen(companyCurrencyProvider, label));
     label(c.read(companyCurrencyProvider));
     fillContacts();
+    watchTyped([this] {
+        return QVariant(QVariantList{_amount->text(), _description->text(), _type->currentIndex(), _debtDate,
+                                     _dueDate.value_or(QDateTime())});
+    });
 }
 
 void AddDebtDialog::fillContacts() {
@@ -348,6 +357,7 @@ QuickContactDialog::QuickContactDialog(const ScreenContext& context, QWidget* ov
                     {AppText::of(_context.locale, QStringLiteral("عميل ومورد")), QStringLiteral("both")}},
                    col, body);
     _type->setCurrentIndex(2);
+    watchTyped([this] { return QVariant(QVariantList{_name->text(), _phone->text(), _type->currentIndex()}); });
 }
 
 QFuture<void> QuickContactDialog::runSave() {
@@ -414,6 +424,7 @@ RecordPaymentDialog::RecordPaymentDialog(const ScreenContext& context, QWidget* 
     _notes = new LabelledField(QStringLiteral("paymentNotes"),
                                AppText::of(_context.locale, QStringLiteral("ملاحظات")), QString(), 1, body);
     col->addWidget(_notes);
+    watchTyped([this] { return QVariant(QVariantList{_amount->text(), _notes->text(), _method->currentIndex()}); });
 }
 
 QFuture<void> RecordPaymentDialog::runSave() {

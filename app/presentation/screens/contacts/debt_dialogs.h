@@ -49,6 +49,9 @@ class DebtDialogBase : public QObject {
     void finish(const QString& message = QString());
     // The column of the dialog's fields, in the dialog's body.
     QVBoxLayout* formColumn();
+    // What the dialog shows as it opens, against which closing it asks
+    // (AppDialog's Escape, cancel or press outside) once something differs.
+    void watchTyped(std::function<QVariant()> values);
 
     ScreenContext _context;
     QPointer<QWidget> _over;

@@ -11,6 +11,7 @@
 #include "presentation/widgets/common/dialog_backdrop.h"
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,9 @@ QFuture<std::optional<NewAdvance>> askNewAdvance(QWidget* over, const QLocale& l
         return true;
     });
     QTimer::singleShot(0, amount->lineEdit(), [edit = amount->lineEdit()] { edit->setFocus(); });
+    (new TypedRecordWatch(dialog, locale, [=] {
+        return QVariant(QVariantList{amount->text(), instalment->text(), method->selectedKey().value_or(QString())});
+    }))->takeAsStored();
     return dialogAnswer(dialog).then([answer](int a) -> std::optional<NewAdvance> {
         if (a != 1)
             return std::nullopt;
@@ -135,6 +139,9 @@ QFuture<std::optional<EndOfServicePayout>> askEndOfServicePayout(QWidget* over, 
         *answer = {.paymentMethod = method->selectedKey().value_or(QStringLiteral("cash")), .amount = *a};
         return true;
     });
+    (new TypedRecordWatch(dialog, locale, [=] {
+        return QVariant(QVariantList{amount->text(), method->selectedKey().value_or(QString())});
+    }))->takeAsStored();
     return dialogAnswer(dialog).then([answer](int a) -> std::optional<EndOfServicePayout> {
         if (a != 1)
             return std::nullopt;

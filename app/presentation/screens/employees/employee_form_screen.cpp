@@ -16,6 +16,7 @@
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 #include "providers/people_providers.h"
 #include "providers/providers.h"
 #include "providers/startup_providers.h"
@@ -56,8 +57,16 @@ EmployeeFormScreen::EmployeeFormScreen(ProviderContainer& container, ScreenNavig
     root->addWidget(_pages);
     buildForm();
     tabInLayoutOrder(this);
+    _watch = new TypedRecordWatch(this, _locale, [this] {
+        QVariantList shown{_hireDate, _method->selectedKey().value_or(QString())};
+        for (const FormField* f : {_name, _civilId, _jobTitle, _department, _phone, _basicSalary, _allowances,
+                                   _bankAccount, _notes})
+            shown << f->text();
+        return QVariant(shown);
+    });
     if (!_employeeId) {
         _pages->show(_form);
+        _watch->takeAsStored();
         return;
     }
     _loadSubscription = container.listen(
@@ -77,9 +86,11 @@ void EmployeeFormScreen::buildForm() {
     auto* column = new QVBoxLayout(_form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(
-        new ScreenAppBar(text(isEditing() ? QStringLiteral(u"تعديل موظف") : QStringLiteral(u"موظف جديد")),
-                         _navigation.canGoBack ? _navigation.close : std::function<void()>(), _form));
+    std::function<void()> back;
+    if (_navigation.canGoBack)
+        back = [this] { _watch->closeAsking(_navigation.close); };
+    column->addWidget(new ScreenAppBar(
+        text(isEditing() ? QStringLiteral(u"تعديل موظف") : QStringLiteral(u"موظف جديد")), back, _form));
 
     auto* scroll = new QScrollArea(_form);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -180,6 +191,7 @@ void EmployeeFormScreen::fill(const Employee& e) {
     // What is typed from here on is the user's: later versions of the row do not replace it.
     _loadSubscription.close();
     _pages->show(_form);
+    _watch->takeAsStored();
 }
 
 // Drawn like the text boxes around it, the date at the reading start (style
@@ -279,6 +291,7 @@ void EmployeeFormScreen::save() {
             showEmployeesError(this, employeesErrorText(std::current_exception()));
             return;
         }
+        _watch->takeAsStored();
         if (_navigation.close)
             _navigation.close();
     });

@@ -7,6 +7,8 @@
 // States: 1. editing, not loaded yet: a progress indicator only; an id no
 // employee of the company has: "الموظف غير موجود"; 2. the form; 3. saving:
 // the save button disabled with a progress ring, until the write ends.
+// Its back arrow, a tab's close or going elsewhere over typed values asks
+// first; the default keeps them.
 #pragma once
 
 #include "presentation/screens/employees/employee_screen_parts.h"
@@ -23,6 +25,7 @@ namespace tamvoria {
 class BusySpinner;
 class ChipGroup;
 class FormField;
+class TypedRecordWatch;
 
 class EmployeeFormScreen final : public QWidget {
     Q_OBJECT
@@ -34,6 +37,8 @@ class EmployeeFormScreen final : public QWidget {
     bool isEditing() const { return _employeeId.has_value(); }
     bool isSaving() const { return _saving; }
     QDateTime hireDate() const { return _hireDate; }
+    // Unsaved while what it shows differs from what it opened with (or a loaded employee filled).
+    TypedRecordWatch& typedWork() const { return *_watch; }
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -56,6 +61,7 @@ class EmployeeFormScreen final : public QWidget {
     ScreenNavigation _navigation;
     QLocale _locale;
     std::optional<QString> _employeeId;
+    TypedRecordWatch* _watch = nullptr;
     ProviderSubscription _loadSubscription;
     bool _loaded = false;
     bool _saving = false;

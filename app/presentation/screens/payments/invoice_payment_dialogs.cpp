@@ -13,6 +13,7 @@
 #include "presentation/widgets/common/app_dialogs.h"
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 #include "presentation/widgets/snack_bar.h"
 
 #include <QComboBox>
@@ -156,6 +157,8 @@ QFuture<bool> askInvoicePayment(QWidget* over, PaymentDialogInput input, Payment
     dialog->addActionButton(
         tr(QStringLiteral("تأكيد")), QStringLiteral("confirmButton"), [state] { confirmPayment(state); },
         true);
+    (new TypedRecordWatch(dialog, in.locale, [amount = state->amount] { return QVariant(amount->text()); }))
+        ->takeAsStored();
     QFuture<int> answer = dialogAnswer(dialog);
     int answered = 0;
     try {

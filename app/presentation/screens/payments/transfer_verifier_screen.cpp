@@ -17,6 +17,7 @@
 #include "presentation/widgets/common/card_list_delegate.h"
 #include "presentation/widgets/common/screen_app_bar.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/invoice_providers.h"
 #include "providers/party_providers.h"
@@ -111,6 +112,10 @@ TransferVerifierScreen::TransferVerifierScreen(const ScreenContext& context, Req
     _subscriptions.push_back(
         _context.container.listen(pendingBankTransactionsProvider, [this](const auto&) { onPending(); }));
     onPending();
+    _watch = new TypedRecordWatch(this, _context.locale, [this] {
+        return QVariant(QVariantList{_reference->text(), _amount->text(), _notes->toPlainText()});
+    });
+    _watch->takeAsStored();
 }
 
 TransferVerifierScreen::~TransferVerifierScreen() = default;
@@ -382,6 +387,7 @@ QFuture<void> TransferVerifierScreen::verify() {
     } else if (result.duplicate) {
         showDuplicateWarning();
     } else if (result.stored) {
+        _watch->takeAsStored();
         if (_request.invoiceId)
             c.invalidate(invoiceStatsProvider);
         showSuccessDialog(*result.stored);

@@ -4,7 +4,9 @@
 // the route with the stored row once the user confirms the success dialog.
 // Opened for an invoice it stores the transfer only together with its payment
 // on the part the caller chose, in the invoice's currency; opened on its own,
-// in the company's. Its texts read the same in both languages.
+// in the company's. Its texts read the same in both languages. Its back arrow,
+// a tab's close or going elsewhere over a typed transfer asks first; the
+// default keeps it.
 #pragma once
 
 #include "presentation/router/route_pages.h"
@@ -26,6 +28,7 @@ class QTabBar;
 namespace tamvoria {
 
 class FollowedCompanyCurrency;
+class TypedRecordWatch;
 
 class TransferVerifierScreen final : public QWidget {
     Q_OBJECT
@@ -44,6 +47,8 @@ class TransferVerifierScreen final : public QWidget {
     QFuture<void> verify();
     // The pending transfers as last followed.
     const std::vector<BankTransaction>& pending() const { return _pending; }
+    // Unsaved while what it shows differs from what it opened with.
+    TypedRecordWatch& typedWork() const { return *_watch; }
 
   private:
     QWidget* buildExpectedBand();
@@ -61,6 +66,7 @@ class TransferVerifierScreen final : public QWidget {
 
     ScreenContext _context;
     Request _request;
+    TypedRecordWatch* _watch = nullptr;
     QTabBar* _tabs = nullptr;
     QStackedWidget* _pages = nullptr;
     QLineEdit* _reference = nullptr;

@@ -9,6 +9,7 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 #include "providers/providers.h"
 #include "services/product_saving.h"
 
@@ -153,6 +154,7 @@ void ProductFormScreen::write(const ProductFormValues& v, const CollectedUnits& 
             return;
         }
         setSaving(false);
+        _watch->takeAsStored();
         emit saveEnded(true);
         close();
     });

@@ -19,6 +19,7 @@
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_layouts.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 #include "presentation/widgets/common/toggle_switch.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/business_profile_provider.h"
@@ -95,6 +96,15 @@ ProductFormScreen::ProductFormScreen(const ScreenContext& context, std::optional
     scroll->setWidget(centredColumn(content, 760, scroll));
     root->addWidget(scroll, 1);
 
+    _watch = new TypedRecordWatch(this, _context.locale, [this] {
+        // The currency and the warehouse are filled in by themselves once known.
+        ProductFormValues shown = values();
+        shown.currency.clear();
+        shown.warehouseId.reset();
+        const ProductUnitsState units = unitsState();
+        return QVariant(
+            QVariantList{QVariant::fromValue(shown), QVariant::fromValue(units.rows), units.extraBarcodes});
+    });
     ProviderContainer& container = _context.container;
     _subscriptions.push_back(
         container.listen(businessProfileProvider, [this](const BusinessProfile&) { refresh(); }));
@@ -132,6 +142,8 @@ ProductFormScreen::ProductFormScreen(const ScreenContext& context, std::optional
             true));
     }
     showValues(_state);
+    if (!isEdit())
+        _watch->takeAsStored();
     applyLayout();
     // Tab reads the form as it is laid out: the units section is made before
     // the prices (they feed its hints) but comes after the stock.
@@ -306,6 +318,7 @@ void ProductFormScreen::load() {
         _units->setUnitsState(productUnitsStateFrom(stored.units, stored.barcodes, stored.product->currency));
         showValues(_loadedValues);
         _loaded = true;
+        _watch->takeAsStored();
         emit loaded();
     });
 }

@@ -13,6 +13,8 @@
 //   3. saving: every check has passed and the one write job runs on the
 //      worker; Save and the bulk actions are disabled until it ends. Success
 //      closes the screen; a failure shows its message and keeps the input.
+// Its cancel, a tab's close or going elsewhere over typed values asks first;
+// the default keeps them.
 #pragma once
 
 #include "presentation/router/route_pages.h"
@@ -41,6 +43,7 @@ class FormField;
 class ProductTypeCard;
 class ProductUnitsSection;
 class ToggleSwitch;
+class TypedRecordWatch;
 struct Account;
 struct BusinessProfile;
 struct Warehouse;
@@ -59,6 +62,8 @@ class ProductFormScreen final : public QWidget {
     ProductFormValues values() const;
     ProductUnitsState unitsState() const;
     bool desktopToolbarShown() const;
+    // Unsaved while what it shows differs from what it opened with (or a loaded item filled).
+    TypedRecordWatch& typedWork() const { return *_watch; }
 
     // Save, as the save buttons do.
     void save();
@@ -125,6 +130,7 @@ class ProductFormScreen final : public QWidget {
 
     ScreenContext _context;
     std::optional<QString> _productId;
+    TypedRecordWatch* _watch = nullptr;
     ProductFormValues _state;
     ProductFormValues _loadedValues;
     bool _loaded = false;

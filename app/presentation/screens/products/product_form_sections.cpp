@@ -12,6 +12,7 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 #include "presentation/widgets/common/toggle_switch.h"
 
 #include <QComboBox>
@@ -107,7 +108,9 @@ QWidget* ProductFormScreen::buildTitleBar() {
 }
 
 QWidget* ProductFormScreen::buildToolbar() {
-    auto* close = new ToolbarButton(AppIcon::close, tr(QStringLiteral("إلغاء")), [this] { this->close(); });
+    auto* close = new ToolbarButton(AppIcon::close, tr(QStringLiteral("إلغاء")), [this] {
+        _watch->closeAsking([this] { this->close(); });
+    });
     close->setObjectName(QStringLiteral("toolbarCloseButton"));
     _toolbarTitle = new QLabel();
     _toolbarTitle->setObjectName(QStringLiteral("toolbarTitle"));

@@ -55,6 +55,8 @@ struct ProductFormValues {
     QString extraField2{};
     QString extraField3{};
 
+    bool operator==(const ProductFormValues&) const = default;
+
     bool isStockGood() const { return productType == QStringLiteral("product"); }
     // Stock is tracked only for a stock good with its switch on.
     bool tracksStock() const { return isStockGood() && trackInventory; }

@@ -4,6 +4,7 @@
 #include "core/localization/app_text.h"
 #include "core/providers/locale_provider.h"
 #include "core/providers/workspace_preferences_provider.h"
+#include "core/router/unsaved_work.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_colors.h"
 #include "presentation/screens/settings/settings_parts.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
@@ -136,7 +138,7 @@ ChipGroup* languageChips(SettingsScreen& screen, QWidget* parent) {
     chips->setChips({{QStringLiteral("ar"), screen.lookedUp(QStringLiteral("العربية"))},
                      {QStringLiteral("en"), screen.lookedUp(QStringLiteral("English"))}});
     SettingsScreen* s = &screen;
-    QObject::connect(chips, &ChipGroup::chipActivated, chips, [s](const QString& key) {
+    const auto change = [s](const QString& key) {
         LocaleNotifier& language = s->container().read(localeProvider);
         // A new language builds every page again; the new settings screen
         // opens on this one's section.
@@ -144,6 +146,22 @@ ChipGroup* languageChips(SettingsScreen& screen, QWidget* parent) {
             setState(s->container(), settingsSectionCarryProvider,
                      std::optional<SettingsSection>(s->section()));
         language.setLocale(QLocale(key == QStringLiteral("en") ? QLocale::English : QLocale::Arabic));
+    };
+    QObject::connect(chips, &ChipGroup::chipActivated, chips, [s, chips, change](const QString& key) {
+        const QString current = s->container().read(localeProvider).languageCode();
+        // Building the pages again throws away what any tab holds typed and
+        // unsaved: that page asks first, and its default keeps the language.
+        HoldsUnsavedWork* typed = current != key ? unsavedWorkIn(chips->window()) : nullptr;
+        if (!typed) {
+            change(key);
+            return;
+        }
+        chips->setSelectedKey(current);
+        QPointer<ChipGroup> guard = chips;
+        typed->askToDiscardWork().then(chips, [guard, key, change](QFuture<bool> answer) {
+            if (guard && answer.resultCount() > 0 && answer.result())
+                change(key);
+        });
     });
     followWhileAlive(chips, screen.container(), localeProvider,
                      [chips](LocaleNotifier& n) { chips->setSelectedKey(n.languageCode()); });

@@ -11,6 +11,7 @@
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/catalogue_providers.h"
 #include "providers/providers.h"
@@ -61,8 +62,15 @@ WarehouseFormScreen::WarehouseFormScreen(const ScreenContext& context, std::opti
     _pages->addWidget(centredTextPage(QStringLiteral("warehouseFormError"), &_error));
     _pages->addWidget(buildForm());
     layout->addWidget(_pages, 1);
+    _typed = new TypedRecordWatch(this, _context.locale, [this] {
+        QVariantList shown{_isDefault->isChecked(), _isActive->isChecked()};
+        for (const FormField* f : {_code, _name, _nameAr, _address, _phone})
+            shown << f->text();
+        return QVariant(shown);
+    });
     if (!isEdit()) {
         _pages->setCurrentIndex(2);
+        _typed->takeAsStored();
         return;
     }
     _subscriptions.push_back(_context.container.listen(
@@ -160,6 +168,7 @@ void WarehouseFormScreen::fill(const Warehouse& w) {
     _isDefault->setChecked(w.isDefault);
     _isActive->setChecked(w.isActive);
     _filled = true;
+    _typed->takeAsStored();
 }
 
 bool WarehouseFormScreen::validate() {
@@ -177,6 +186,8 @@ void WarehouseFormScreen::setSaving(bool saving) {
 void WarehouseFormScreen::ended(bool saved, const QString& text) {
     setSaving(false);
     SnackBar::show(this, {text, saved ? MessageTone::success : MessageTone::error, 4000});
+    if (saved)
+        _typed->takeAsStored();
     emit saveEnded(saved);
     if (saved)
         _context.router.leave(this, QStringLiteral("/warehouses"));

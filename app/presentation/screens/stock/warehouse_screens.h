@@ -24,6 +24,7 @@ class BusySpinner;
 class FollowedCompanyCurrency;
 class FollowedListPages;
 class FormField;
+class TypedRecordWatch;
 template <class Row> class FollowedList;
 template <class Row, class Key> class KeyedListModel;
 template <class T> class AsyncValue;
@@ -80,6 +81,7 @@ class WarehouseFormScreen final : public QWidget {
     std::optional<QString> _id;
     bool _filled = false;
     bool _saving = false;
+    TypedRecordWatch* _typed = nullptr; // going back or elsewhere over a typed change asks
     std::vector<ProviderSubscription> _subscriptions;
     QStackedWidget* _pages = nullptr;
     QLabel* _error = nullptr;

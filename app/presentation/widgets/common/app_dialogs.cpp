@@ -1,5 +1,6 @@
 // The dialog card, its answer as a future, and the application's exit.
 #include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 
 #include "core/localization/app_text.h"
 #include "core/widgets/adaptive_layout.h"
@@ -226,8 +227,16 @@ void AppDialog::showEvent(QShowEvent* event) {
 }
 
 void AppDialog::reject() {
-    if (_dismissible)
-        QDialog::reject();
+    if (!_dismissible)
+        return;
+    // A dialog on which a record is typed asks before Escape, its cancel or a
+    // press outside throws that away.
+    for (QObject* child : children())
+        if (auto* typed = dynamic_cast<TypedRecordWatch*>(child)) {
+            typed->closeAsking([this] { QDialog::reject(); });
+            return;
+        }
+    QDialog::reject();
 }
 
 void AppDialog::closeEvent(QCloseEvent* event) {

@@ -20,6 +20,7 @@
 #include "presentation/widgets/common/dialog_room.h"
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_parts.h"
+#include "presentation/widgets/common/typed_record_watch.h"
 #include "presentation/widgets/snack_bar.h"
 #include "providers/providers.h"
 #include "providers/startup_providers.h"
@@ -161,6 +162,14 @@ ExpenseDialog::ExpenseDialog(ProviderContainer& container, QWidget* parent, QWid
     fitHeight();
     _amount->lineEdit()->setFocus();
     loadCustomAccounts();
+    _typed = new TypedRecordWatch(this, QLocale(), [this] {
+        return QVariant(QVariantList{_amount->text(), _note->text(), chosenKey(), int(_paidFrom)});
+    });
+    _typed->takeAsStored();
+}
+
+void ExpenseDialog::reject() {
+    _typed->closeAsking([this] { QDialog::reject(); });
 }
 
 void ExpenseDialog::fitHeight() {

@@ -24,6 +24,7 @@ namespace tamvoria {
 class BusyButton;
 class ChipGroup;
 class FormField;
+class TypedRecordWatch;
 
 class ExpenseDialog final : public QDialog {
     Q_OBJECT
@@ -38,6 +39,11 @@ class ExpenseDialog final : public QDialog {
     ExpensePaidFrom paidFrom() const { return _paidFrom; }
     void save();
 
+  public slots:
+    // Escape, the cancel button or a press outside over a typed amount or
+    // note asks first; the default keeps them.
+    void reject() override;
+
   private:
     void loadCustomAccounts();
     void refreshChips();
@@ -51,6 +57,7 @@ class ExpenseDialog final : public QDialog {
     std::vector<Account> _customAccounts;
     ExpensePaidFrom _paidFrom = ExpensePaidFrom::cash;
     bool _saving = false;
+    TypedRecordWatch* _typed = nullptr;
 
     FormField* _amount = nullptr;
     FormField* _note = nullptr;
