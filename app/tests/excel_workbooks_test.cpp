@@ -611,5 +611,80 @@ TEST(ExcelWorkbooksTest, AmountsShowAtTheCurrencysDecimals) {
     }
 }
 
+// Sums carry a binary rest (0.1 + 0.2 is 0.30000000000000004); every money
+// cell holds the figure it shows, read back as the cell's own value.
+TEST(ExcelWorkbooksTest, EveryMoneyCellHoldsTheFigureItShowsNotASumsBinaryRest) {
+    const double revenue = 0.1 + 0.2;          // 0.30000000000000004
+    const double net = 569.8040000000001;       // an income statement's net profit in dinars
+    const double liabilities = 100.1 + 200.2;  // 300.29999999999995
+    AccountLedger ledger{.accountCode = QStringLiteral("1100"), .accountName = QStringLiteral("Cash")};
+    ledger.addEntry(QStringLiteral("JV-1"), at(2026, 3, 1, 10), QStringLiteral("بيع"), revenue, 0, revenue,
+                    std::nullopt);
+    ledger.closingBalance = revenue;
+    const TrialBalance trial{.entries = {{.accountCode = QStringLiteral("1100"), .debit = revenue}},
+                             .totalDebit = revenue,
+                             .totalCredit = revenue};
+    const AccountingEquation equation{.totalAssets = liabilities + net,
+                                      .totalLiabilities = liabilities,
+                                      .totalRevenue = 570.1 + revenue,
+                                      .totalExpenses = revenue,
+                                      .netIncome = net};
+    const PayrollSheetRow payroll{QStringLiteral("E1"), QStringLiteral("سالم"), 250.1 + 0.2, 0.0, 0.0, 0.0,
+                                  0.0, 0.0, 0.0, revenue, revenue, QStringLiteral("نقداً")};
+    StockCard card;
+    card.openingQuantity = 2.3 - 2.1; // 0.19999999999999973
+    card.openingAverageCost = revenue;
+    struct Book {
+        const char* what;
+        std::function<QByteArray()> build;
+        std::vector<std::pair<const char*, const char*>> cells;
+    };
+    const Book books[] = {
+        {"income statement",
+         [&] {
+             return ExcelService::generateIncomeStatementExcel(
+                 QStringLiteral("T"), std::nullopt, equation, {{QStringLiteral("Rent"), QStringLiteral("الإيجار"), revenue}},
+                 QDate(2026, 3, 1), {{QStringLiteral("Sales"), QStringLiteral("المبيعات"), 570.1 + revenue}},
+                 QDate(2026, 3, 31), 3);
+         },
+         {{"B7", "570.4"}, {"B8", "570.4"}, {"B11", "0.3"}, {"B12", "0.3"}, {"B14", "569.804"}}},
+        {"balance sheet",
+         [&] {
+             return ExcelService::generateBalanceSheetExcel(
+                 QDate(2026, 3, 31), {}, QStringLiteral("T"), std::nullopt, equation, {}, {}, 3);
+         },
+         {{"B7", "870.104"}, {"B10", "300.3"}, {"B13", "569.804"}, {"B14", "569.804"}, {"B16", "870.104"}}},
+        {"trial balance",
+         [&] { return ExcelService::generateTrialBalanceExcel(QStringLiteral("T"), std::nullopt, trial, 2); },
+         {{"D6", "0.3"}, {"D7", "0.3"}, {"E7", "0.3"}}},
+        {"account statement",
+         [&] { return ExcelService::generateAccountStatementExcel(QStringLiteral("T"), std::nullopt, ledger, 3); },
+         {{"D7", "0.3"}, {"F7", "0.3"}, {"F8", "0.3"}}},
+        {"payroll",
+         [&] {
+             return ExcelService::generatePayrollExcel(QStringLiteral("مارس"), {payroll}, QStringLiteral("PR-1"),
+                                                       payroll, 2);
+         },
+         {{"C4", "250.3"}, {"J4", "0.3"}, {"K5", "0.3"}}},
+        {"stock card",
+         [&] {
+             return ExcelService::generateStockCardExcel(
+                 card, [](const StockCardLine&) { return QString(); }, std::nullopt, QStringLiteral("قلم"), 3);
+         },
+         {{"H5", "0.3"}, {"G6", "0.2"}, {"H6", "0.3"}}},
+        {"stock count",
+         [&] {
+             return ExcelService::generateStockCountExcel(
+                 QStringLiteral("SC-1"), QDate(2026, 3, 1),
+                 {{QStringLiteral("P1"), 2.3, QString(), QStringLiteral("أرز"), 2.1, QStringLiteral("كغ")}});
+         },
+         {{"G5", "0.2"}}},
+    };
+    for (const Book& book : books) {
+        SCOPED_TRACE(book.what);
+        expectCells(onlySheet(readXlsxWorksheets(book.build())), book.cells);
+    }
+}
+
 } // namespace excel_workbook_tests
 } // namespace tamvoria::test
