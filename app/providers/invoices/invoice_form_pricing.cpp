@@ -119,7 +119,8 @@ void InvoiceFormController::setProductPrice(InvoiceLineItem& line, const Invoice
     own.currency = prices.companyCurrency;
     own.rate = 1.0;
     line.given = InvoiceLineItem::Given{.price = priceIn(own),
-                                        .discount = prices.rate > 0.0 ? line.discountAmount * prices.rate : line.discountAmount,
+                                        .discount = prices.rate > 0.0 ? line.discountAmount * prices.rate
+                                                                      : line.discountAmount,
                                         .currency = prices.companyCurrency,
                                         .shownPrice = line.unitPrice,
                                         .shownDiscount = line.discountAmount};
@@ -175,7 +176,8 @@ QFuture<void> InvoiceFormController::onCurrencyChanged(QString code) {
 }
 
 bool InvoiceFormController::shownSinceGiven(const InvoiceLineItem& line) {
-    return line.given && line.unitPrice == line.given->shownPrice && line.discountAmount == line.given->shownDiscount;
+    return line.given && line.unitPrice == line.given->shownPrice &&
+           line.discountAmount == line.given->shownDiscount;
 }
 
 bool InvoiceFormController::showGiven(InvoiceLineItem& l, double newRate) {
@@ -200,6 +202,7 @@ void InvoiceFormController::convertToTypedRate() {
     const double newRate = rate();
     if (!isForeign() || !(newRate > 0.0))
         return;
+    bool moved = false;
     for (int r = 0; r < _lines->size(); ++r) {
         const InvoiceLineItem& line = _lines->at(r);
         // A figure typed in this currency stays as typed; a line still showing
@@ -207,9 +210,10 @@ void InvoiceFormController::convertToTypedRate() {
         // rate, or not at all while the rate was missing) follows the rate.
         if (line.unitPrice == 0.0 || !shownSinceGiven(line) || line.given->currency == _currency)
             continue;
-        _lines->updateLine(r, [&](InvoiceLineItem& l) { showGiven(l, newRate); });
+        _lines->updateLine(r, [&](InvoiceLineItem& l) { moved = showGiven(l, newRate) || moved; });
     }
-    _lines->refreshAll();
+    if (moved)
+        _lines->refreshAll();
 }
 
 QFuture<bool> InvoiceFormController::_confirmSalePrices() {
