@@ -611,5 +611,80 @@ TEST(ExcelWorkbooksTest, AmountsShowAtTheCurrencysDecimals) {
     }
 }
 
+// Sums carry a binary rest (0.7 + 0.1 is 0.7999999999999999); every money
+// cell holds the figure it shows, read back as the cell's own value.
+TEST(ExcelWorkbooksTest, EveryMoneyCellHoldsTheFigureItShowsNotASumsBinaryRest) {
+    const double sum = 0.7 + 0.1;         // 0.7999999999999999
+    const double net = 569.8040000000001; // an income statement's net profit in dinars
+    const double owed = 46.2 + 23.1;      // 69.30000000000001
+    AccountLedger ledger{.accountCode = QStringLiteral("1100"), .accountName = QStringLiteral("Cash")};
+    ledger.addEntry(QStringLiteral("JV-1"), at(2026, 3, 1, 10), QStringLiteral("بيع"), sum, 0, sum, std::nullopt);
+    ledger.closingBalance = sum;
+    const TrialBalance trial{
+        .entries = {{.accountCode = QStringLiteral("1100"), .debit = sum}}, .totalDebit = sum, .totalCredit = sum};
+    const AccountingEquation equation{.totalAssets = owed + net,
+                                      .totalLiabilities = owed,
+                                      .totalRevenue = sum,
+                                      .totalExpenses = sum,
+                                      .netIncome = net};
+    const PayrollSheetRow payroll{QStringLiteral("E1"), QStringLiteral("سالم"), owed, 0.0, 0.0, 0.0,
+                                  0.0, 0.0, 0.0, sum, sum, QStringLiteral("نقداً")};
+    StockCard card;
+    card.openingQuantity = 2.3 - 2.1; // 0.19999999999999973
+    card.openingAverageCost = sum;
+    struct Book {
+        const char* what;
+        std::function<QByteArray()> build;
+        std::vector<std::pair<const char*, const char*>> cells;
+    };
+    const Book books[] = {
+        {"income statement",
+         [&] {
+             return ExcelService::generateIncomeStatementExcel(
+                 QStringLiteral("T"), std::nullopt, equation,
+                 {{QStringLiteral("Rent"), QStringLiteral("الإيجار"), sum}}, QDate(2026, 3, 1),
+                 {{QStringLiteral("Sales"), QStringLiteral("المبيعات"), sum}}, QDate(2026, 3, 31), 3);
+         },
+         {{"B7", "0.8"}, {"B8", "0.8"}, {"B11", "0.8"}, {"B12", "0.8"}, {"B14", "569.804"}}},
+        {"balance sheet",
+         [&] {
+             return ExcelService::generateBalanceSheetExcel(QDate(2026, 3, 31), {}, QStringLiteral("T"),
+                                                            std::nullopt, equation, {}, {}, 3);
+         },
+         {{"B7", "639.104"}, {"B10", "69.3"}, {"B13", "569.804"}, {"B14", "569.804"}, {"B16", "639.104"}}},
+        {"trial balance",
+         [&] { return ExcelService::generateTrialBalanceExcel(QStringLiteral("T"), std::nullopt, trial, 2); },
+         {{"D6", "0.8"}, {"D7", "0.8"}, {"E7", "0.8"}}},
+        {"account statement",
+         [&] {
+             return ExcelService::generateAccountStatementExcel(QStringLiteral("T"), std::nullopt, ledger, 3);
+         },
+         {{"D7", "0.8"}, {"F7", "0.8"}, {"F8", "0.8"}}},
+        {"payroll",
+         [&] {
+             return ExcelService::generatePayrollExcel(QStringLiteral("مارس"), {payroll}, QStringLiteral("PR-1"),
+                                                       payroll, 2);
+         },
+         {{"C4", "69.3"}, {"J4", "0.8"}, {"K5", "0.8"}}},
+        {"stock card",
+         [&] {
+             return ExcelService::generateStockCardExcel(
+                 card, [](const StockCardLine&) { return QString(); }, std::nullopt, QStringLiteral("قلم"), 3);
+         },
+         {{"H5", "0.8"}, {"G6", "0.2"}, {"H6", "0.8"}}},
+        {"stock count",
+         [&] {
+             return ExcelService::generateStockCountExcel(
+                 QStringLiteral("SC-1"), QDate(2026, 3, 1),
+                 {{QStringLiteral("P1"), 2.3, QString(), QStringLiteral("أرز"), 2.1, QStringLiteral("كغ")}});
+         },
+         {{"G5", "0.2"}}},
+    };
+    for (const Book& book : books) {
+        SCOPED_TRACE(book.what);
+        expectCells(onlySheet(readXlsxWorksheets(book.build())), book.cells);
+    }
+}
+
 } // namespace excel_workbook_tests
 } // namespace tamvoria::test

@@ -5,6 +5,7 @@
 
 #include "core/services/xlsx_workbook_writer.h"
 #include "decimal_utils/rounding.h"
+#include "inventory_reports/moving_average.h"
 
 namespace tamvoria {
 
@@ -76,7 +77,7 @@ QByteArray ExcelService::generateStockCountExcel(const QString& countNumber, con
         sheet.number(row, 4, line.systemQuantity);
         if (line.countedQuantity) {
             sheet.number(row, 5, *line.countedQuantity);
-            sheet.number(row, 6, *line.countedQuantity - line.systemQuantity);
+            sheet.number(row, 6, roundQuantity(*line.countedQuantity - line.systemQuantity));
         } else {
             sheet.text(row, 5, QString());
             sheet.text(row, 6, QString());
@@ -133,10 +134,10 @@ QByteArray ExcelService::generateStockCardExcel(const StockCard& card,
     sheet.text(row, 0, QString(), &total);
     sheet.text(row, 1, QStringLiteral("الإجمالي / الرصيد الختامي"), &total);
     sheet.text(row, 2, QString(), &total);
-    sheet.number(row, 3, card.totalIn(), &total);
-    sheet.number(row, 4, card.totalOut(), &total);
+    sheet.number(row, 3, roundQuantity(card.totalIn()), &total);
+    sheet.number(row, 4, roundQuantity(card.totalOut()), &total);
     sheet.text(row, 5, QString(), &total);
-    sheet.number(row, 6, card.closingQuantity(), &total);
+    sheet.number(row, 6, roundQuantity(card.closingQuantity()), &total);
     sheet.amount(row, 7, card.closingAverageCost(), decimals, &total);
     sheet.amount(row, 8, card.closingValue(), decimals, &total);
     return book.finish();

@@ -6,6 +6,7 @@
 
 #include "database/database_errors.h"
 #include "decimal_utils/display_number.h"
+#include "decimal_utils/rounding.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -158,6 +159,9 @@ void XlsxSheetWriter::number(int row, int column, double value, const XlsxCellSt
 }
 
 void XlsxSheetWriter::amount(int row, int column, double value, int decimals, const XlsxCellStyle* style) {
+    // The cell holds the figure it shows: a sum's binary rest (569.8040000000001)
+    // would be what a formula over the cell or a copied value reads.
+    value = withoutBinaryRest(value, decimals);
     if (!documentsShowEveryDecimal(decimals))
         return number(row, column, value, style);
     XlsxCellStyle shown = style ? *style : XlsxCellStyle{};

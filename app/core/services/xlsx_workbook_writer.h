@@ -64,6 +64,7 @@ class XlsxSheetWriter {
     // An amount of a currency of `decimals` as the documents print it: a
     // currency of more than two decimals shows every one ("12.500"); a
     // two-decimal currency's amount is a number cell as number() writes it.
+    // Either way the cell holds no binary rest beyond `decimals`.
     void amount(int row, int column, double value, int decimals, const XlsxCellStyle* style = nullptr);
     // A merged range showing one text.
     void mergedText(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString& value,

@@ -280,8 +280,10 @@ void InvoiceFormController::setNotesText(const QString& text) {
 }
 
 void InvoiceFormController::setRateText(const QString& text) {
-    // The typed rate moves no price; it is used from now on.
+    // Converting from each line's given price, so a rate typed twice or
+    // mended never compounds.
     _rateText = text;
+    convertToTypedRate();
     emitChanged();
 }
 

@@ -193,6 +193,14 @@ class InvoiceFormController final : public QObject, public InvoiceLineContext {
     // rounded conversion.
     static void setProductPrice(InvoiceLineItem& line, const InvoicePricing& prices,
                                 const std::function<double(const InvoicePricing&)>& priceIn);
+    // The line still shows the figures its given price was last shown as.
+    static bool shownSinceGiven(const InvoiceLineItem& line);
+    // Shows the line's given price and discount in the invoice currency at
+    // `newRate`; false, leaving them, when a rate to convert by is missing.
+    bool showGiven(InvoiceLineItem& line, double newRate);
+    // Lines priced by the program follow a rate typed in the form as they
+    // follow a stored one.
+    void convertToTypedRate();
     void syncSaleUnits();
     void emitChanged();
 

@@ -111,13 +111,16 @@ void InvoiceFormController::setProductPrice(InvoiceLineItem& line, const Invoice
                                             const std::function<double(const InvoicePricing&)>& priceIn) {
     line.unitPrice = priceIn(prices);
     line.given.reset();
-    if (!prices.isForeign() || !(prices.rate > 0.0))
+    if (!prices.isForeign())
         return;
+    // Without a rate yet the line shows the company's price unconverted; kept
+    // as given, the rate typed later converts it.
     InvoicePricing own = prices;
     own.currency = prices.companyCurrency;
     own.rate = 1.0;
     line.given = InvoiceLineItem::Given{.price = priceIn(own),
-                                        .discount = line.discountAmount * prices.rate,
+                                        .discount = prices.rate > 0.0 ? line.discountAmount * prices.rate
+                                                                      : line.discountAmount,
                                         .currency = prices.companyCurrency,
                                         .shownPrice = line.unitPrice,
                                         .shownDiscount = line.discountAmount};
@@ -156,26 +159,13 @@ QFuture<void> InvoiceFormController::onCurrencyChanged(QString code) {
         _lines->updateLine(r, [&](InvoiceLineItem& l) {
             // A figure other than the one the last change showed was given
             // since, in the currency being left.
-            if (!l.given || l.unitPrice != l.given->shownPrice || l.discountAmount != l.given->shownDiscount)
+            if (!shownSinceGiven(l))
                 l.given = InvoiceLineItem::Given{.price = l.unitPrice,
                                                  .discount = l.discountAmount,
                                                  .currency = from,
                                                  .shownPrice = l.unitPrice,
                                                  .shownDiscount = l.discountAmount};
-            InvoiceLineItem::Given& g = *l.given;
-            const double givenRate = g.currency == _companyCurrency ? 1.0 : _ratesLeft[g.currency];
-            if (g.currency == code) {
-                l.unitPrice = g.price;
-                l.discountAmount = g.discount;
-            } else if (givenRate > 0.0 && newRate > 0.0) {
-                l.unitPrice = convertAmount(g.price, givenRate, newRate, code);
-                l.discountAmount = convertAmount(g.discount, givenRate, newRate, code);
-            } else {
-                return; // no rate to convert by: the figures stay as they are
-            }
-            g.shownPrice = l.unitPrice;
-            g.shownDiscount = l.discountAmount;
-            InvoiceLinesModel::bumpRevision(l);
+            showGiven(l, newRate); // without a rate to convert by the figures stay as they are
         });
     }
     _lines->refreshAll();
@@ -183,6 +173,47 @@ QFuture<void> InvoiceFormController::onCurrencyChanged(QString code) {
     if (!stored && code != _companyCurrency)
         emit message(
             {looked("لا يوجد سعر صرف محفوظ لهذه العملة، أدخله في الحقل"), InvoiceFormMessage::Tone::warning});
+}
+
+bool InvoiceFormController::shownSinceGiven(const InvoiceLineItem& line) {
+    return line.given && line.unitPrice == line.given->shownPrice &&
+           line.discountAmount == line.given->shownDiscount;
+}
+
+bool InvoiceFormController::showGiven(InvoiceLineItem& l, double newRate) {
+    InvoiceLineItem::Given& g = *l.given;
+    if (g.currency == _currency) {
+        l.unitPrice = g.price;
+        l.discountAmount = g.discount;
+    } else {
+        const double givenRate = g.currency == _companyCurrency ? 1.0 : _ratesLeft[g.currency];
+        if (!(givenRate > 0.0) || !(newRate > 0.0))
+            return false;
+        l.unitPrice = convertAmount(g.price, givenRate, newRate, _currency);
+        l.discountAmount = convertAmount(g.discount, givenRate, newRate, _currency);
+    }
+    g.shownPrice = l.unitPrice;
+    g.shownDiscount = l.discountAmount;
+    InvoiceLinesModel::bumpRevision(l);
+    return true;
+}
+
+void InvoiceFormController::convertToTypedRate() {
+    const double newRate = rate();
+    if (!isForeign() || !(newRate > 0.0))
+        return;
+    bool moved = false;
+    for (int r = 0; r < _lines->size(); ++r) {
+        const InvoiceLineItem& line = _lines->at(r);
+        // A figure typed in this currency stays as typed; a line still showing
+        // what a currency change or a product put there (converted at another
+        // rate, or not at all while the rate was missing) follows the rate.
+        if (line.unitPrice == 0.0 || !shownSinceGiven(line) || line.given->currency == _currency)
+            continue;
+        _lines->updateLine(r, [&](InvoiceLineItem& l) { moved = showGiven(l, newRate) || moved; });
+    }
+    if (moved)
+        _lines->refreshAll();
 }
 
 QFuture<bool> InvoiceFormController::_confirmSalePrices() {

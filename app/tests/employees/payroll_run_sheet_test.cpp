@@ -188,6 +188,39 @@ TEST_F(PayrollRunSheetTest, TheSheetAndItsTotalsReadInTheMoneyFormOfTheLanguage)
     }
 }
 
+TEST_F(PayrollRunSheetTest, ADinarShopsCellsAndTheirEditorHoldTheFils) {
+    {
+        AllowDatabaseOnUiThread seeding;
+        Tenant company;
+        company.id = QStringLiteral("t1");
+        company.companyName = QStringLiteral("Shop");
+        company.currency = QStringLiteral("KWD");
+        company.createdAt = company.updatedAt = clock.now();
+        database().tenants().insert(company);
+    }
+    hire(QStringLiteral(u"علي"), at(2020, 1, 1), 1000);
+    const PayrollRun run = createRun(3, 2025);
+    PayrollRunDetailScreen* s = open(run.id);
+    ASSERT_TRUE(waitUntil([&] {
+        return cellText(s, 0, PayrollSheetModel::net) == QStringLiteral(u"1,000.000 د.ك");
+    }));
+    typeCell(s, 0, PayrollSheetModel::overtime, QStringLiteral("12.5"));
+    drain();
+    ASSERT_TRUE(waitUntil([&] { return stored(run.id).lines.at(0).line.overtime == 12.5; }));
+    ASSERT_TRUE(waitUntil([&] { return cellText(s, 0, PayrollSheetModel::overtime) == QStringLiteral("12.500"); }));
+
+    // The editor opens on the figure as the box shows it, not 12.5.
+    s->sheet()->setFocus();
+    s->sheet()->setCurrentIndex(s->sheet()->model()->index(0, PayrollSheetModel::absence));
+    s->sheet()->setCurrentIndex(s->sheet()->model()->index(0, PayrollSheetModel::overtime));
+    CommitNumberField* editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        editor = openEditor(s->sheet());
+        return editor && editor->text() == QStringLiteral("12.500");
+    })) << (editor ? editor->text().toStdString() : "no editor");
+    EXPECT_EQ(cellText(s, 0, PayrollSheetModel::absence), QString()) << "0 stays an empty box";
+}
+
 TEST_F(PayrollRunSheetTest, ANegativeAmountIsRefusedInRedAndTheLineKeepsItsValue) {
     hire(QStringLiteral("Ali"), at(2020, 1, 1), 1000);
     const PayrollRun run = createRun(3, 2025);
@@ -211,7 +244,7 @@ TEST_F(PayrollRunSheetTest, ApprovalAndPaymentPostTheRunFromCashAndBank) {
     }
     const PayrollRun run = createRun(3, 2025);
     PayrollRunDetailScreen* s = open(run.id);
-    EXPECT_EQ(cellText(s, 0, PayrollSheetModel::advance), QStringLiteral("250"));
+    EXPECT_EQ(cellText(s, 0, PayrollSheetModel::advance), QStringLiteral("250.00"));
     typeCell(s, 0, PayrollSheetModel::overtime, QStringLiteral("50"));
     typeCell(s, 0, PayrollSheetModel::absence, QStringLiteral("30"));
     drain();

@@ -22,6 +22,18 @@ class InvoiceFormPricingTest : public InvoiceFormTest {
         form->editUnitPrice(row, QString::fromUtf8(price));
         form->editDiscount(row, QString::fromUtf8(discount));
     }
+    // A dinar shop's purchase of Milk 4 x 0.800 and Water 0.100, with the
+    // dollar's rate stored when above 0.
+    InvoiceFormController& dinarPurchase(double storedDollarRate) {
+        if (storedDollarRate > 0)
+            storeRate(QStringLiteral("USD"), storedDollarRate, QStringLiteral("KWD"));
+        InvoiceFormController& f = open(std::nullopt, QStringLiteral("purchase"));
+        EXPECT_TRUE(waitUntil([&] { return f.currency() == QStringLiteral("KWD"); }));
+        priced(0, "0.800");
+        f.editQuantity(0, QStringLiteral("4"));
+        priced(1, "0.100");
+        return f;
+    }
     std::pair<double, double> line(int row) {
         return {form->lines()->at(row).unitPrice, form->lines()->at(row).discountAmount};
     }
@@ -56,7 +68,7 @@ TEST_F(InvoiceFormPricingTest, ACurrencyChangeConvertsEveryPricedLineAtTheNewDec
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(InvoiceFormPricingTest, WithoutAStoredRateNothingMovesAndATypedRateMovesNothingEither) {
+TEST_F(InvoiceFormPricingTest, WithoutAStoredRateNothingMovesUntilARateIsTyped) {
     InvoiceFormController& f = open();
     priced(0, "1500", "60");
     changeCurrency(QStringLiteral("EUR"));
@@ -68,7 +80,57 @@ TEST_F(InvoiceFormPricingTest, WithoutAStoredRateNothingMovesAndATypedRateMovesN
     EXPECT_EQ(line(0), std::make_pair(1500.0, 60.0));
     f.setRateText(QStringLiteral("650"));
     EXPECT_EQ(f.rate(), 650.0);
-    EXPECT_EQ(line(0), std::make_pair(1500.0, 60.0));
+    EXPECT_EQ(line(0), std::make_pair(2.31, 0.09));
+}
+
+TEST_F(InvoiceFormPricingTest, ARateTypedInTheFormConvertsTheLinesAsAStoredOneDoes) {
+    // A dinar shop's purchase, Milk 4 x 0.800 and Water 0.100, in dollars at
+    // 0.307: 2.61 and 0.33 whether the rate was stored or typed, and typed in
+    // steps or mended it converts from the dinar prices each time.
+    companyIn(QStringLiteral("KWD"));
+    struct Case {
+        const char* name;
+        double storedRate; // 0: none stored
+        std::vector<const char*> typed;
+    };
+    for (const Case& c : {Case{"typed at once", 0.0, {"0.307"}},
+                          Case{"typed in steps and mended", 0.0, {"0", "0.", "0.3", "0.30", "0.3070", "0.307"}},
+                          Case{"a stored rate", 0.307, {}},
+                          Case{"a stored rate mended", 0.5, {"0.307"}}}) {
+        SCOPED_TRACE(c.name);
+        InvoiceFormController& f = dinarPurchase(c.storedRate);
+
+        changeCurrency(QStringLiteral("USD"));
+        for (const char* typed : c.typed)
+            f.setRateText(QString::fromUtf8(typed));
+        EXPECT_EQ(f.rate(), 0.307);
+        EXPECT_EQ(line(0), std::make_pair(2.61, 0.0));
+        EXPECT_EQ(line(1), std::make_pair(0.33, 0.0));
+        EXPECT_EQ(f.lines()->fieldText(f.lines()->at(0), QStringLiteral("unitPrice")), QStringLiteral("2.61"));
+        EXPECT_DOUBLE_EQ(f.subtotal(), 10.77);
+
+        changeCurrency(QStringLiteral("KWD"));
+        EXPECT_EQ(line(0), std::make_pair(0.8, 0.0));
+        form.reset();
+        settle();
+        AllowDatabaseOnUiThread clearing;
+        db().execute(QStringLiteral("DELETE FROM exchange_rates"), {});
+    }
+}
+
+TEST_F(InvoiceFormPricingTest, WhileTheRateIsMissingATypedPriceStaysAndAProductWaitsForTheRate) {
+    const auto rice = stocked(QStringLiteral("Rice"), 1000, 100, 700);
+    InvoiceFormController& f = open();
+    priced(0, "1500");
+    changeCurrency(QStringLiteral("USD"));
+    f.editUnitPrice(0, QStringLiteral("3")); // a dollar price, typed
+    f.addBlankLine();
+    putProduct(1, rice);
+    EXPECT_EQ(line(1), std::make_pair(1000.0, 0.0)); // nothing to convert by yet
+
+    f.setRateText(QStringLiteral("600"));
+    EXPECT_EQ(line(0), std::make_pair(3.0, 0.0));
+    EXPECT_EQ(line(1), std::make_pair(1.67, 0.0));
 }
 
 TEST_F(InvoiceFormPricingTest, AwayAndBackGivesThePricesAsTypedWhateverTheRateWas) {
@@ -83,13 +145,7 @@ TEST_F(InvoiceFormPricingTest, AwayAndBackGivesThePricesAsTypedWhateverTheRateWa
     for (const Case& c : {Case{"a typed rate", 0.0, {0.8, 0.0}, {0.1, 0.0}},
                           Case{"a stored rate", 3.257, {0.25, 0.0}, {0.03, 0.0}}}) {
         SCOPED_TRACE(c.name);
-        if (c.storedRate > 0)
-            storeRate(QStringLiteral("USD"), c.storedRate, QStringLiteral("KWD"));
-        InvoiceFormController& f = open(std::nullopt, QStringLiteral("purchase"));
-        ASSERT_TRUE(waitUntil([&] { return f.currency() == QStringLiteral("KWD"); }));
-        priced(0, "0.800");
-        f.editQuantity(0, QStringLiteral("4"));
-        priced(1, "0.100");
+        InvoiceFormController& f = dinarPurchase(c.storedRate);
         EXPECT_DOUBLE_EQ(f.subtotal(), 3.3);
 
         changeCurrency(QStringLiteral("USD"));

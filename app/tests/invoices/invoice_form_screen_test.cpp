@@ -326,6 +326,26 @@ TEST_F(InvoiceFormScreenTest, AQuantityTypedWhileTheFormRedrawsKeepsItsTextAndCa
     EXPECT_EQ(part<QLabel>("grandTotalText")->text(), ltrIsolated(QStringLiteral("120.00 ج.س")));
 }
 
+// Typed key by key into the rate field, the rate converts the lines as it
+// grows, and the keys stay in the field.
+TEST_F(InvoiceFormScreenTest, ARateTypedInItsFieldConvertsTheLinesAndKeepsTheKeys) {
+    openAt(QStringLiteral("/invoices/new"));
+    InvoiceFormController& f = formOf();
+    f.editDescription(0, QStringLiteral("Rent"));
+    f.editUnitPrice(0, QStringLiteral("1500"));
+    QFuture<void> changed = f.onCurrencyChanged(QStringLiteral("USD")); // no dollar rate stored
+    ASSERT_TRUE(waitUntil([&] { return changed.isFinished(); }));
+    settle();
+    auto* rate = part<QLineEdit>("exchangeRateField");
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(f.lines()->at(0).unitPrice, 1500.0);
+    typeInto(rate, QStringLiteral("600"));
+    settle();
+    EXPECT_EQ(rate->text(), QStringLiteral("600"));
+    EXPECT_EQ(QApplication::focusWidget(), rate);
+    EXPECT_EQ(f.lines()->at(0).unitPrice, 2.5);
+}
+
 TEST_F(InvoiceFormScreenTest, TheProductPickerTakesTheBestRankedProductOnEnter) {
     NewProduct coded;
     coded.code = QStringLiteral("P-2");

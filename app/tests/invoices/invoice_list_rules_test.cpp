@@ -198,8 +198,12 @@ TEST(SalesReturnChoiceSteps, PlusReachesAFractionalRemainderAndMinusStopsAtZero)
     EXPECT_EQ(choice.chosen(QStringLiteral("a")), 0);
     EXPECT_EQ(choice.total(), 0);
     EXPECT_TRUE(choice.returnLines().empty());
-    EXPECT_EQ(returnQuantityText(3), QStringLiteral("3"));
-    EXPECT_EQ(returnQuantityText(2.5), QStringLiteral("2.50"));
+    // Quantities as typed: a kilo's grams kept, no forced decimals, and no
+    // binary rest of what is left after an earlier return (2.3 - 0.1).
+    const std::pair<double, const char*> texts[] = {
+        {3, "3"}, {2.5, "2.5"}, {0.125, "0.125"}, {1.75, "1.75"}, {2.3 - 0.1, "2.2"}};
+    for (const auto& [quantity, text] : texts)
+        EXPECT_EQ(returnQuantityText(quantity), QString::fromLatin1(text)) << quantity;
 }
 
 TEST(SalesReturnChoiceSteps, LinesKeepTheOrderOfTheirFirstChange) {

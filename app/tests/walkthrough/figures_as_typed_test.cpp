@@ -78,6 +78,56 @@ class FiguresAsTypedTest : public BooksScreenFixture {
         products.saveUnitsAndBarcodes(
             made, {}, {{.unitName = QStringLiteral("box"), .factor = 12, .salePrice = 12.75}});
         tea = std::make_shared<const Product>(*products.getProduct(made.id));
+        rice = products
+                   .createProduct({.currency = currency,
+                                   .name = QStringLiteral("Rice"),
+                                   .tenantId = QStringLiteral("t1"),
+                                   .taxRate = 5,
+                                   .unitPrice = 6.5,
+                                   .dispensingUnit = QStringLiteral("kg"),
+                                   .dispensingUnitFactor = 5,
+                                   .dispensingUnitPrice = 1.25,
+                                   .packUnit = QStringLiteral("sack"),
+                                   .packUnitFactor = 10,
+                                   .packUnitPrice = 60.5})
+                   .id;
+        warehouse = books()
+                        .read(inventoryRepositoryProvider)
+                        .createWarehouse({.code = QStringLiteral("W1"),
+                                          .name = QStringLiteral("Store"),
+                                          .tenantId = QStringLiteral("t1")})
+                        .id;
+    }
+    // The glyph's shape, whatever its colour: the label draws the dollar sign.
+    static bool drawsDollar(const QLabel* label) {
+        const QImage shown = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage dollar = AppIcons::pixmap(AppIcon::attachMoney, label->width(), Qt::black)
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_ARGB32);
+        if (shown.isNull() || shown.size() != dollar.size())
+            return false;
+        int inked = 0, differing = 0;
+        for (int y = 0; y < dollar.height(); ++y)
+            for (int x = 0; x < dollar.width(); ++x) {
+                const bool a = qAlpha(shown.pixel(x, y)) > 128, b = qAlpha(dollar.pixel(x, y)) > 128;
+                inked += b;
+                differing += a != b;
+            }
+        return inked > 0 && differing * 10 < inked;
+    }
+    // "$" for each named part whose icon is the dollar sign, "-" for the others.
+    static QString dollarsIn(QWidget* screen, const std::vector<const char*>& parts) {
+        QString out;
+        for (const char* name : parts) {
+            auto* part = screen ? screen->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+            if (!part)
+                return QString();
+            bool dollar = false;
+            for (const QLabel* label : part->findChildren<const QLabel*>())
+                dollar = dollar || (!label->pixmap().isNull() && drawsDollar(label));
+            out += dollar ? u'$' : u'-';
+        }
+        return out;
     }
 
     QWidget* show(const QString& location, const char* screenName) {
@@ -152,6 +202,21 @@ class FiguresAsTypedTest : public BooksScreenFixture {
                  if (!waitUntil([&] { return !textOf(form, "unitPrice0").isEmpty(); }))
                      return QString();
                  return textOf(form, "unitPrice0");
+             }},
+            {QStringLiteral("product detail"), QStringLiteral("the sign beside its prices and its tax"),
+             QStringLiteral("---"), QStringLiteral("---"),
+             [this] {
+                 QWidget* page = show(QStringLiteral("/products/") + rice, "productDetailScreen");
+                 if (!waitUntil([&] { return page->findChild<QWidget*>(QStringLiteral("tilePackPrice")); }))
+                     return QString();
+                 return dollarsIn(page, {"tileDispensingPrice", "tilePackPrice", "tileTax"});
+             }},
+            {QStringLiteral("warehouse detail"), QStringLiteral("the sign over its total value"),
+             QStringLiteral("-"), QStringLiteral("-"),
+             [this] {
+                 QWidget* page = show(QStringLiteral("/warehouses/") + warehouse, "warehouseDetailScreen");
+                 auto* total = page ? page->findChild<QLabel*>(QStringLiteral("warehouseTotalValue")) : nullptr;
+                 return total ? dollarsIn(page, {"warehouseStatsCard"}) : QString();
              }},
             {QStringLiteral("debts"), QStringLiteral("the payment dialog's amount"), QStringLiteral("12.750"),
              QStringLiteral("12.75"),
@@ -272,6 +337,7 @@ class FiguresAsTypedTest : public BooksScreenFixture {
 
     QString amna, employee;
     std::shared_ptr<const Product> tea;
+    QString rice, warehouse;
 };
 
 TEST_F(FiguresAsTypedTest, AKuwaitiShopsFieldsHoldTheDinarWithItsFils) {

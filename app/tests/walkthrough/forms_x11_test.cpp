@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableView>
@@ -402,6 +403,41 @@ TEST_F(FormsX11Test, AnEmptyClipboardPastesNothingIntoAMultiLineField) {
     EXPECT_TRUE(waitUntil([&] { return description->toPlainText() == u"Fresh milk"; }))
         << description->toPlainText().toStdString();
     QApplication::clipboard()->clear();
+}
+
+// The new stock count's dialog over the empty list stands on a panel of its
+// own: the page around it is dimmed, so the list's sentence behind it does not
+// read on beside its buttons as if it were the dialog's.
+TEST_F(FormsX11Test, TheNewStockCountDialogStandsOnAPanelOfItsOwn) {
+    openInFront();
+    window->router().go(QStringLiteral("/stock-counts"));
+    QWidget* empty = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        empty = window->findChild<QWidget*>(QStringLiteral("stockCountsEmpty"));
+        return empty && empty->isVisible();
+    }));
+    auto* start = window->findChild<QAbstractButton*>(QStringLiteral("newStockCountButton"));
+    ASSERT_NE(start, nullptr);
+    start->click();
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shownDialog("startStockCountDialog")) != nullptr; }));
+    const QRect area(dialog->mapToGlobal(QPoint()), dialog->size());
+    const QColor panel = dialog->palette().color(QPalette::Window);
+    QImage screen;
+    // The server's picture once the dialog has drawn itself: its margin in its own colour.
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        screen = dialog->screen()->grabWindow(0).toImage();
+        return screen.pixelColor(area.left() + 4, area.center().y()) == panel;
+    }));
+    saveScreenshot(screen, QStringLiteral("forms_x11_new_stock_count_dialog"));
+    for (const QPoint beside : {QPoint(area.left() - 12, area.center().y()),
+                                QPoint(area.right() + 12, area.center().y()),
+                                QPoint(area.center().x(), area.top() - 12)})
+        EXPECT_NE(screen.pixelColor(beside), panel) << "the page beside the dialog at " << beside.x() << ","
+                                                    << beside.y() << " is the dialog's own colour";
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("startStockCountCancel")), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return !shownDialog("startStockCountDialog"); }));
 }
 
 } // namespace forms_x11_tests

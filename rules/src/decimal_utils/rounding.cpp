@@ -26,4 +26,9 @@ double roundTo(double value, int decimals) {
     return std::round(value * scale) / scale;
 }
 
+double withoutBinaryRest(double value, int decimals) {
+    const double rounded = roundTo(value, decimals) + 0.0;
+    return std::abs(rounded - value) <= 1e-9 * std::max(1.0, std::abs(value)) ? rounded : value;
+}
+
 } // namespace tamvoria

@@ -111,6 +111,7 @@ QWidget* PayrollSheetDelegate::createEditor(QWidget* parent, const QStyleOptionV
         },
         parent);
     field->setObjectName(QStringLiteral("payrollAmountEditor"));
+    field->setCurrency(index.data(PayrollSheetModel::CurrencyRole).toString());
     // The cell decides the size, not the field's own fixed width.
     field->setMinimumSize(0, 0);
     field->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -115,7 +115,7 @@ QString PayrollSheetModel::cellText(const PayrollLineView& v, int column) const 
     const double amount = amountAt(v.line, column);
     if (isAmountColumn(column)) {
         if (_draft)
-            return CommitNumberField::formatValue(amount);
+            return CommitNumberField::formatValue(amount, _currency);
         if (amount == 0)
             return QStringLiteral("-");
     }
@@ -140,6 +140,8 @@ QVariant PayrollSheetModel::data(const QModelIndex& index, int role) const {
                (v.line.paymentMethod == u"bank" ? _bank : _cash);
     case LineIdRole:
         return v.line.id;
+    case CurrencyRole:
+        return _currency;
     case Qt::TextAlignmentRole:
         return index.column() == employee ? QVariant(int(Qt::AlignLeading | Qt::AlignVCenter))
                                           : QVariant(int(Qt::AlignCenter));

@@ -34,6 +34,7 @@ class PayrollSheetModel final : public QAbstractTableModel {
         AmountRole = Qt::UserRole + 1, // double: the amount of an amount column
         SubtitleRole,                  // QString: "EMP-0001 · نقداً" under the employee's name
         LineIdRole,                    // QString
+        CurrencyRole,                  // QString: the amounts' currency, empty until it is known
     };
 
     explicit PayrollSheetModel(QObject* parent = nullptr);

@@ -1,7 +1,9 @@
 // The sales return's choice of lines, quantities and refund.
 #include "presentation/screens/invoices/sales_return_rules.h"
 
+#include "core/config/currencies.h"
 #include "decimal_utils/money_units.h"
+#include "decimal_utils/rounding.h"
 #include "tables/invoice_line_rules.h"
 
 #include <cmath>
@@ -95,8 +97,9 @@ std::vector<ReturnLineInput> SalesReturnChoice::returnLines() const {
 }
 
 QString returnQuantityText(double quantity) {
-    return quantity == std::floor(quantity) ? QString::number(qint64(quantity))
-                                            : QString::number(quantity, 'f', 2);
+    // What is left after earlier returns is a difference: its binary rest is
+    // no digit anybody sold.
+    return numberAsTyped(roundTo(quantity, 6) + 0.0);
 }
 
 } // namespace tamvoria

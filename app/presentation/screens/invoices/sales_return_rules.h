@@ -53,7 +53,7 @@ class SalesReturnChoice {
     bool _loaded = false;
 };
 
-// "3" for a whole number, "2.50" otherwise.
+// As a person types it: "3", "2.5", "0.125".
 QString returnQuantityText(double quantity);
 
 } // namespace tamvoria

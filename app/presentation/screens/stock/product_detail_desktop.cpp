@@ -271,17 +271,17 @@ QWidget* ProductDetailScreen::buildInfoPanel(const Product& p) {
     if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, labelled))
         tile(AppIcon::straighten, "وحدة الصرف", *line, "tileDispensing");
     if (p.dispensingUnitPrice && *p.dispensingUnitPrice > 0)
-        tile(AppIcon::attachMoney, "سعر وحدة الصرف",
+        tile(AppIcon::payments, "سعر وحدة الصرف",
              moneyOnScreen(_context.locale, p.currency, *p.dispensingUnitPrice), "tileDispensingPrice");
     if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, labelled))
         tile(AppIcon::straighten, "وحدة العبوة", *line, "tilePack");
     if (p.packUnitPrice && *p.packUnitPrice > 0)
-        tile(AppIcon::attachMoney, "سعر العبوة", moneyOnScreen(_context.locale, p.currency, *p.packUnitPrice),
+        tile(AppIcon::payments, "سعر العبوة", moneyOnScreen(_context.locale, p.currency, *p.packUnitPrice),
              "tilePackPrice");
     if (presentText(p.category))
         tile(AppIcon::label, "الفئة", *p.category, "tileCategory");
     if (p.taxRate > 0)
-        tile(AppIcon::attachMoney, "الضريبة", percentPlain(p.taxRate), "tileTax");
+        tile(AppIcon::receipt, "الضريبة", percentPlain(p.taxRate), "tileTax");
     if (presentText(p.barcode))
         tile(AppIcon::qrCode, "الباركود", *p.barcode, "tileBarcode");
     for (const ExtraFieldRow& row : extraFieldRows(p, profile))

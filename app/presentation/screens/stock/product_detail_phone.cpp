@@ -121,11 +121,11 @@ void ProductDetailScreen::fillPhone(const Product& p) {
 
     // 2. Prices.
     layout->addWidget(detailCard(tr(QStringLiteral("الأسعار")), &rows, body));
-    rows->addWidget(detailInfoRow(AppIcon::attachMoney, tr(QStringLiteral("سعر البيع")),
+    rows->addWidget(detailInfoRow(AppIcon::payments, tr(QStringLiteral("سعر البيع")),
                                   moneyOnScreen(_context.locale, p.currency, p.unitPrice),
                                   QStringLiteral("phonePrice")));
     if (const auto margin = phoneMargin(p)) {
-        rows->addWidget(detailInfoRow(AppIcon::attachMoney, tr(QStringLiteral("سعر التكلفة")),
+        rows->addWidget(detailInfoRow(AppIcon::payments, tr(QStringLiteral("سعر التكلفة")),
                                       moneyOnScreen(_context.locale, p.currency, p.costPrice),
                                       QStringLiteral("phoneCost")));
         rows->addWidget(detailInfoRow(AppIcon::trendingUp, tr(QStringLiteral("هامش الربح")), margin->text,
@@ -133,7 +133,7 @@ void ProductDetailScreen::fillPhone(const Product& p) {
                                       InfoValueStyle{margin->positive ? kGreen : kRed, true}));
     }
     if (p.taxRate > 0)
-        rows->addWidget(detailInfoRow(AppIcon::attachMoney, tr(QStringLiteral("نسبة الضريبة")),
+        rows->addWidget(detailInfoRow(AppIcon::receipt, tr(QStringLiteral("نسبة الضريبة")),
                                       percentOneDecimal(p.taxRate), QStringLiteral("phoneTax")));
 
     // 3. Stock.
@@ -175,12 +175,12 @@ void ProductDetailScreen::fillPhone(const Product& p) {
     if (const auto line = packagingLine(p.dispensingUnit, p.dispensingUnitFactor, p.unit, labelled))
         row(AppIcon::straighten, "وحدة الصرف", *line, "phoneDispensing");
     if (p.dispensingUnitPrice && *p.dispensingUnitPrice > 0)
-        row(AppIcon::attachMoney, "سعر وحدة الصرف", moneyOnScreen(_context.locale, p.currency, *p.dispensingUnitPrice),
+        row(AppIcon::payments, "سعر وحدة الصرف", moneyOnScreen(_context.locale, p.currency, *p.dispensingUnitPrice),
             "phoneDispensingPrice");
     if (const auto line = packagingLine(p.packUnit, p.packUnitFactor, p.unit, labelled))
         row(AppIcon::straighten, "وحدة العبوة", *line, "phonePack");
     if (p.packUnitPrice && *p.packUnitPrice > 0)
-        row(AppIcon::attachMoney, "سعر العبوة", moneyOnScreen(_context.locale, p.currency, *p.packUnitPrice),
+        row(AppIcon::payments, "سعر العبوة", moneyOnScreen(_context.locale, p.currency, *p.packUnitPrice),
             "phonePackPrice");
     if (presentText(p.category))
         row(AppIcon::label, "الفئة", *p.category, "phoneCategory");

@@ -11,6 +11,7 @@
 #include "core/widgets/desktop_widgets.h"
 #include "presentation/screens/stock/stock_screen_parts.h"
 #include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/dialog_backdrop.h"
 #include "presentation/widgets/common/floating_action_button.h"
 #include "presentation/widgets/common/form_field.h"
 #include "presentation/widgets/common/screen_parts.h"
@@ -160,6 +161,9 @@ void StockCountsScreen::startCount() {
     const AsyncValue<QStringList>& categories = _context.container.read(productCategoriesProvider);
     auto* dialog = new AppDialog(window(), QStringLiteral("startStockCountDialog"),
                                  tr(QStringLiteral("جرد جديد")), QString());
+    // Dimmed behind, the empty list's sentence does not read on beside the
+    // buttons as the dialog's own.
+    attachDialogBackdrop(dialog);
     auto* label = styledLabel(tr(QStringLiteral("الأصناف")), TextStyle::labelLarge, dialog);
     dialog->body()->addWidget(label);
     auto* category = new QComboBox(dialog);

@@ -166,7 +166,7 @@ WarehouseDetailScreen::WarehouseDetailScreen(const ScreenContext& context, const
     };
     _itemCount = stat(AppIcon::inventory, kBlue, (AppText::of(_context.locale, QStringLiteral("عدد الأصناف"))),
                       QStringLiteral("warehouseItemCount"));
-    _totalValue = stat(AppIcon::attachMoney, kGreen, (AppText::of(_context.locale, QStringLiteral("إجمالي القيمة"))),
+    _totalValue = stat(AppIcon::payments, kGreen, (AppText::of(_context.locale, QStringLiteral("إجمالي القيمة"))),
                        QStringLiteral("warehouseTotalValue"));
     _totalValue->setText(QStringLiteral("0.00"));
     figuresLayout->addLayout(stats);

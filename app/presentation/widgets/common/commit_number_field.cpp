@@ -1,6 +1,7 @@
 // Reading and committing the number box.
 #include "presentation/widgets/common/commit_number_field.h"
 
+#include "core/config/currencies.h"
 #include "decimal_utils/amount_parse.h"
 #include "decimal_utils/decimal_parse.h"
 
@@ -21,9 +22,17 @@ CommitNumberField::CommitNumberField(double value, std::function<void(double)> o
     connect(this, &QLineEdit::returnPressed, this, &CommitNumberField::commit);
 }
 
-QString CommitNumberField::formatValue(double value) {
+void CommitNumberField::setCurrency(const QString& currency) {
+    _currency = currency;
+    if (!hasFocus())
+        setText(formatValue(_value, _currency));
+}
+
+QString CommitNumberField::formatValue(double value, const QString& currency) {
     if (value == 0)
         return QString();
+    if (!currency.isEmpty())
+        return moneyAsTyped(currency, value);
     if (std::trunc(value) == value && std::abs(value) < 1e15)
         return QString::number(qint64(value));
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
@@ -34,7 +43,7 @@ void CommitNumberField::setValue(double value) {
         return;
     _value = value;
     if (!hasFocus())
-        setText(formatValue(value));
+        setText(formatValue(value, _currency));
 }
 
 void CommitNumberField::focusOutEvent(QFocusEvent* event) {
@@ -48,7 +57,7 @@ void CommitNumberField::commit() {
     const std::optional<double> number =
         typed.isEmpty() ? std::optional<double>(0.0) : tryParseAmount(typed);
     if (!number) {
-        setText(formatValue(_value));
+        setText(formatValue(_value, _currency));
         return;
     }
     if (*number == _value)

@@ -21,8 +21,13 @@ class CommitNumberField final : public QLineEdit {
     // it has focus; otherwise it shows the new value when it differs.
     void setValue(double value);
 
-    // 0 -> "" (the hint shows), 12 -> "12", 2.5 -> "2.5".
-    static QString formatValue(double value);
+    // Money of `currency`: the box shows its amounts at the currency's
+    // decimals, as a person types them (0.375 in KWD).
+    void setCurrency(const QString& currency);
+
+    // 0 -> "" (the hint shows), 12 -> "12", 2.5 -> "2.5"; with a currency
+    // money as typed: 12 -> "12.000" in KWD.
+    static QString formatValue(double value, const QString& currency = {});
 
     static constexpr int kWidth = 90;
 
@@ -33,6 +38,7 @@ class CommitNumberField final : public QLineEdit {
     void commit();
 
     double _value = 0;
+    QString _currency;
     std::function<void(double)> _onCommitted;
 };
 
