@@ -469,20 +469,21 @@ TEST_F(ScanIntoNumberFieldsTest, AScanIntoAnyNumberFieldIsNoNumber) {
 // silence, a person's key (a scanner set to send no ending types its code and
 // the cashier goes on), a click or the focus leaving the field.
 struct RunEnd {
-    enum Kind { silence, key, clickSave, clickElsewhere, focusAway };
+    enum Kind { silence, personsKey, clickSave, clickElsewhere, focusAway };
     const char* name;
     Kind kind;
     int key = 0;
 };
 const RunEnd kRunEnds[] = {{"silence", RunEnd::silence},
-                           {"Right", RunEnd::key, Qt::Key_Right},
-                           {"Home", RunEnd::key, Qt::Key_Home},
-                           {"Backspace", RunEnd::key, Qt::Key_Backspace},
-                           {"Delete", RunEnd::key, Qt::Key_Delete},
-                           {"Escape", RunEnd::key, Qt::Key_Escape},
+                           {"Right", RunEnd::personsKey, Qt::Key_Right},
+                           {"Home", RunEnd::personsKey, Qt::Key_Home},
+                           {"Backspace", RunEnd::personsKey, Qt::Key_Backspace},
+                           {"Delete", RunEnd::personsKey, Qt::Key_Delete},
                            {"a click on the save", RunEnd::clickSave},
                            {"a click elsewhere", RunEnd::clickElsewhere},
-                           {"the focus leaving", RunEnd::focusAway}};
+                           {"the focus leaving", RunEnd::focusAway},
+                           // Last: it may close the form or the table's editor.
+                           {"Escape", RunEnd::personsKey, Qt::Key_Escape}};
 
 // Calls `seen` as `target` gets an event of `type`, after the application's filters.
 class Watch final : public QObject {
@@ -561,11 +562,18 @@ TEST_F(ScanIntoNumberFieldsTest, AScanEndedByAnythingElseIsNoNumber) {
         EXPECT_GE(int(fieldCount), scene.leastFields) << scene.name;
         for (size_t i = 0; i < fieldCount; ++i) {
             for (const RunEnd& end : kRunEnds) {
+                SCOPED_TRACE(end.name);
                 // Escape, or a save of what the fields held, may have closed the form.
                 if (!root || !root->isVisible())
                     root = scene.open();
                 ASSERT_TRUE(root) << scene.name << ": not opened again";
-                std::vector<QLineEdit*> fields = fieldsOf();
+                std::vector<QLineEdit*> fields;
+                // A table's editor closed by Escape opens again once its rows are back.
+                if (!waitUntil([&] { return (fields = fieldsOf()).size() > i; }, 2000)) {
+                    go(QStringLiteral("/"));
+                    if ((root = scene.open()))
+                        fields = fieldsOf();
+                }
                 ASSERT_LT(i, fields.size()) << scene.name;
                 QPointer<QLineEdit> field = fields[i];
                 const std::string where =
@@ -590,7 +598,7 @@ TEST_F(ScanIntoNumberFieldsTest, AScanEndedByAnythingElseIsNoNumber) {
                 QString seen = QStringLiteral("<not reached>");
                 const auto look = [&] { seen = field ? field->text() : QString(); };
                 std::unique_ptr<Watch> watch;
-                if (end.kind == RunEnd::key)
+                if (end.kind == RunEnd::personsKey)
                     watch = std::make_unique<Watch>(field, QEvent::KeyPress, look);
                 else if (end.kind == RunEnd::clickSave)
                     watch = std::make_unique<Watch>(save, QEvent::MouseButtonRelease, look);
@@ -602,7 +610,7 @@ TEST_F(ScanIntoNumberFieldsTest, AScanEndedByAnythingElseIsNoNumber) {
                     EXPECT_TRUE(waitUntil([&] { return !field || field->text() == before; })) << where;
                     seen = before;
                     break;
-                case RunEnd::key:
+                case RunEnd::personsKey:
                     personsKeyAfterAScan(end.key);
                     break;
                 case RunEnd::clickSave:
