@@ -200,8 +200,8 @@ TEST_F(FormsX11Test, AScannersRunEndedByAnArrowOrAClickIsNoPrice) {
 
     // The pointer over the save first, then the code, then the click.
     QAbstractButton* save = nullptr;
-    for (auto* each : form->findChildren<QAbstractButton*>())
-        if ((each->objectName() == u"saveButton" || each->objectName() == u"toolbarSave") && each->isVisible() &&
+    for (auto* each : window->findChildren<QAbstractButton*>())
+        if ((each->objectName() == u"saveButton" || each->objectName() == u"toolbarSaveButton") && each->isVisible() &&
             each->isEnabled())
             save = each;
     ASSERT_NE(save, nullptr);
