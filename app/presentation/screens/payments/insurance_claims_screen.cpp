@@ -24,6 +24,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
+#include <utility>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -312,8 +313,10 @@ void InsuranceClaimsScreen::onClaims() {
     } else {
         _state->setCurrentIndex(loadingPage);
     }
-    // Held, not copied: the lists below point into these rows.
-    _claims = value.hasValue() ? value.value() : InsuranceClaims();
+    // Held, not copied: the lists below point into these rows. The rows they
+    // point into now live on until they point into the new ones: laying out
+    // the summary may measure the table's rows meanwhile.
+    const InsuranceClaims previous = std::exchange(_claims, value.hasValue() ? value.value() : InsuranceClaims());
     showSummary(value.hasValue());
     applyFilters();
 }
