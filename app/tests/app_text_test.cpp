@@ -26,9 +26,9 @@ QString ar(const QString& text) {
 
 TEST(AppTextTest, TableHasEveryEntryOnceInOrder) {
     const auto& table = AppText::table();
-    ASSERT_EQ(table.size(), 923u);
+    ASSERT_EQ(table.size(), 924u);
     EXPECT_EQ(table.front(), std::pair(QStringLiteral("الإعدادات"), QStringLiteral("Settings")));
-    EXPECT_EQ(table.back().second, QStringLiteral("A barcode was read; nothing was done"));
+    EXPECT_EQ(table.back().second, QStringLiteral("A barcode was read, not an amount; the field keeps what was typed before it"));
     std::set<QString> arabic;
     std::map<QString, int> english;
     for (const auto& [a, e] : table) {

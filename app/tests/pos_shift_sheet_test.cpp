@@ -9,6 +9,7 @@
 #include "core/config/currencies.h"
 #include "decimal_utils/rounding.h"
 #include "pos_counter_support.h"
+#include "scanner_keys.h"
 #include "presentation/screens/shifts_screen.h"
 #include "presentation/widgets/pos/shift_sheet.h"
 #include "providers/people_providers.h"
@@ -302,7 +303,8 @@ TEST_F(ShiftSheetTest, ClosedOnTheFigureShownAfterTaxedAndDiscountedSalesNothing
     ASSERT_EQ(sheet->view(), ShiftSheet::View::close);
     const QString figure = text(sheet, "expectedValue").section(u' ', 0, 0);
     auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("countedField"));
-    QTest::keyClicks(field, figure);
+    // A person's keys: typed at a machine's pace, a figure of 8 characters is a scanner's run.
+    typeAsAPerson(field, figure);
     EXPECT_EQ(field->text(), figure);
     EXPECT_FALSE(sheet->findChild<QLabel*>(QStringLiteral("liveDifference"))->isVisibleTo(sheet));
     press(sheet, "closeShiftButton");

@@ -98,6 +98,22 @@ inline void scanEnded(const QString& code, const ScanEnding& ending, ScannerTimi
     }
 }
 
+// A person's digit `digit`, then, `gapMs` later on the keys' stamps, a scan
+// of `code` ended by `ending`; no time passes on the clock in between.
+inline void typedThenScanned(QChar digit, int gapMs, const QString& code, const ScanEnding& ending) {
+    ulong& clock = scannerClock();
+    clock += 1000;
+    scannerKey(Qt::Key_0 + digit.digitValue(), QString(digit), clock);
+    // scanEnded moves the clock a second on before the code's first key.
+    clock += ulong(gapMs) - 1000;
+    scanEnded(code, ending);
+}
+
+// A key a person presses `gapMs` after the last scanned one (on the stamps).
+inline void personsKeyAfterAScan(int key, int gapMs = 150) {
+    scannerKey(key, QString(), scannerClock() += ulong(gapMs), Qt::NoModifier);
+}
+
 // A person's keys: QTest waits this long before a key's press and again
 // before its release, so the presses come twice this apart, slower than a
 // scanner's ever do.

@@ -99,8 +99,10 @@ struct Obstacle {
     bool soft;
 };
 
-std::vector<Obstacle> obstaclesIn(const QWidget* window, const QWidget* bar) {
+std::vector<Obstacle> obstaclesIn(const QWidget* window, const QWidget* bar, const QWidget* over) {
     std::vector<Obstacle> out;
+    if (over && over->isVisible())
+        out.push_back({QRect(window->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->size()), false});
     const bool dialog = qobject_cast<const QDialog*>(window) != nullptr;
     QWidget* focus = QApplication::focusWidget();
     // Over another window only the field typed in counts: its other widgets are not looked through.
@@ -129,8 +131,8 @@ std::vector<Obstacle> obstaclesIn(const QWidget* window, const QWidget* bar) {
 // The top of `at` moved up past whatever it would hide: first past every
 // obstacle, else past all but the fields the user is not in; where it finds
 // no room in the window it stays at the foot.
-int clearTop(const QWidget* window, const QWidget* bar, const QRect& at) {
-    const std::vector<Obstacle> obstacles = obstaclesIn(window, bar);
+int clearTop(const QWidget* window, const QWidget* bar, const QRect& at, const QWidget* over) {
+    const std::vector<Obstacle> obstacles = obstaclesIn(window, bar, over);
     for (const bool strict : {true, false}) {
         int top = at.top();
         for (bool moved = true; moved && top >= 0;) {
@@ -152,7 +154,7 @@ int clearTop(const QWidget* window, const QWidget* bar, const QRect& at) {
 
 SnackBar::SnackBar(QWidget* window, const ScreenMessage& message)
     : QFrame(window), _fullText(message.text), _tone(message.tone), _durationMs(message.durationMs),
-      _maxLines(message.maxLines) {
+      _maxLines(message.maxLines), _clearOf(message.clearOf) {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border-radius: 8px; }"
@@ -241,7 +243,7 @@ void SnackBar::place() {
         const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
         const QRect foot((window->width() - width) / 2,
                          messageFloor(window) - height - snack_bar_detail::kMargin, width, height);
-        setGeometry(foot.left(), snack_bar_detail::clearTop(window, this, foot), width, height);
+        setGeometry(foot.left(), snack_bar_detail::clearTop(window, this, foot, _clearOf), width, height);
     };
     fit();
     if (_maxLines > 0) {

@@ -6,7 +6,8 @@
 // the message. Long texts wrap to as many lines as they need, or to maxLines
 // with an ellipsis. Over a dialog it rises above the dialog's buttons and
 // fields it would hide at the foot (to where it hides nothing, else no button);
-// over any window it rises above the field the user types in.
+// over any window it rises above the field the user types in, and above a
+// window standing over it that it is told to keep clear of.
 #pragma once
 
 #include <QFrame>
@@ -40,6 +41,9 @@ struct ScreenMessage {
     // The screen the message speaks of: the message goes when that screen is
     // left (hidden or gone), so that its action never acts from another one.
     QPointer<QWidget> closesWith = nullptr;
+    // A window standing over this one (a question): the message stays clear
+    // of it where the window has room, hiding none of its words.
+    QPointer<QWidget> clearOf = nullptr;
 };
 
 class SnackBar final : public QFrame {
@@ -76,6 +80,7 @@ class SnackBar final : public QFrame {
     int _maxLines;
     std::function<void()> _action;
     QPointer<QWidget> _closesWith;
+    QPointer<QWidget> _clearOf;
     QTimer* _closeTimer = nullptr;
 };
 

@@ -5,7 +5,7 @@
 // removed by Delete on its delete control; and the
 // invoice list in either pane of a split view, also after the split is turned
 // off and on and after Ctrl+Tab; a scanner's code into the product's price,
-// ended by Tab, a line feed or nothing, is no price. Runs only on the xcb
+// ended by Tab, a line feed, nothing, an arrow or a click on the save, is no price. Runs only on the xcb
 // platform with xdotool:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1440x900x24" ./app/tests/quorvane_tests --gtest_filter='FormsX11*'
 #include "../accounts/books_screen_fixture.h"
@@ -98,6 +98,26 @@ class FormsX11Test : public BooksScreenFixture {
         return nullptr;
     }
     WorkspaceNotifier& ws() { return window->shell().workspace(); }
+    // The price holds `held` again and keeps the keys; the window says a code was read.
+    static void expectAsItWas(ProductFormScreen* form, QLineEdit* price, const QString& held) {
+        EXPECT_TRUE(waitUntil([&] { return price->text() == held; })) << price->text().toStdString();
+        SnackBar* bar = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (bar = SnackBar::current(form)) != nullptr; }));
+        if (bar)
+            EXPECT_EQ(bar->text(), NumberFieldGuard::codeReadText());
+        EXPECT_EQ(QApplication::focusWidget(), price);
+    }
+    // A supermarket's new product form in front, the keys in its price.
+    void inAPrice(ProductFormScreen*& form, QLineEdit*& price) {
+        setState(books(), businessTypeProvider, BusinessType::supermarket);
+        openInFront();
+        form = newProductForm();
+        ASSERT_NE(form, nullptr);
+        price = form->findChild<QLineEdit*>(QStringLiteral("salePrice"));
+        ASSERT_TRUE(price && price->isVisible());
+        price->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == price; }));
+    }
 
     QString xdotoolPath = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
 };
@@ -141,14 +161,9 @@ TEST_F(FormsX11Test, AProductWithAnExpiryDateIsTypedAndSavedByCtrlS) {
 // holds again what it held, the focus stays in it and the window says a code
 // was read; nothing is saved.
 TEST_F(FormsX11Test, AScannersRunIntoAPriceIsNoPriceWhateverEndsIt) {
-    setState(books(), businessTypeProvider, BusinessType::supermarket);
-    openInFront();
-    ProductFormScreen* form = newProductForm();
-    ASSERT_NE(form, nullptr);
-    auto* price = form->findChild<QLineEdit*>(QStringLiteral("salePrice"));
-    ASSERT_TRUE(price && price->isVisible());
-    price->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == price; }));
+    ProductFormScreen* form = nullptr;
+    QLineEdit* price = nullptr;
+    ASSERT_NO_FATAL_FAILURE(inAPrice(form, price));
     const QString held = price->text();
     const struct {
         const char* code;
@@ -169,13 +184,58 @@ TEST_F(FormsX11Test, AScannersRunIntoAPriceIsNoPriceWhateverEndsIt) {
         if (scan.ending)
             keys << QString::fromLatin1(scan.ending);
         ASSERT_TRUE(xdotool(keys));
-        EXPECT_TRUE(waitUntil([&] { return price->text() == held; })) << price->text().toStdString();
-        SnackBar* bar = nullptr;
-        EXPECT_TRUE(waitUntil([&] { return (bar = SnackBar::current(form)) != nullptr; }));
-        if (bar)
-            EXPECT_EQ(bar->text(), NumberFieldGuard::codeReadText());
-        EXPECT_EQ(QApplication::focusWidget(), price);
+        expectAsItWas(form, price, held);
     }
+    AllowDatabaseOnUiThread reading;
+    EXPECT_EQ(books().read(databaseProvider).select(QStringLiteral("SELECT COUNT(*) FROM products")).at(0).at(0).toInt(), 0);
+}
+
+// A scanner set to send no ending, typing into the product's price through
+// the X server, and the person's next key or click right after it: an arrow
+// finds the price as it was (the focus stays, the window says a code was
+// read); a click on the save saves what the price held, so the nameless
+// product is the form's to refuse, and nothing is saved.
+TEST_F(FormsX11Test, AScannersRunEndedByAnArrowOrAClickIsNoPrice) {
+    ProductFormScreen* form = nullptr;
+    QLineEdit* price = nullptr;
+    ASSERT_NO_FATAL_FAILURE(inAPrice(form, price));
+    const QString held = price->text();
+    // The arrow in the same run of keys as the code, 5 ms after it.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("8"),
+                         QStringLiteral("7"), QStringLiteral("6"), QStringLiteral("5"), QStringLiteral("4"),
+                         QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("Right")}));
+    expectAsItWas(form, price, held);
+
+    // The pointer over the save first, then the code, then the click.
+    QAbstractButton* save = nullptr;
+    for (auto* each : window->findChildren<QAbstractButton*>())
+        if ((each->objectName() == u"saveButton" || each->objectName() == u"toolbarSaveButton") && each->isVisible() &&
+            each->isEnabled())
+            save = each;
+    ASSERT_NE(save, nullptr);
+    const QPoint on = save->mapTo(window.get(), save->rect().center());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
+                         QString::number(on.x()), QString::number(on.y())}));
+    QString atTheClick = QStringLiteral("<no click>");
+    struct Watch final : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::MouseButtonRelease)
+                seen();
+            return false;
+        }
+    } watch;
+    watch.seen = [&] { atTheClick = price->text(); };
+    save->installEventFilter(&watch);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("1"),
+                         QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                         QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("0")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(waitUntil([&] { return atTheClick != u"<no click>"; }));
+    save->removeEventFilter(&watch);
+    EXPECT_EQ(atTheClick, held);
+    EXPECT_EQ(price->text(), held);
+    settle();
     AllowDatabaseOnUiThread reading;
     EXPECT_EQ(books().read(databaseProvider).select(QStringLiteral("SELECT COUNT(*) FROM products")).at(0).at(0).toInt(), 0);
 }

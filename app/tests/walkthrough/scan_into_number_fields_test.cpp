@@ -41,6 +41,7 @@
 #include "window_shots.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDoubleValidator>
 #include <QIntValidator>
 #include <QLineEdit>
@@ -52,6 +53,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace tamvoria::test {
 namespace scan_into_number_fields_tests {
@@ -392,6 +394,26 @@ class ScanIntoNumberFieldsTest : public BooksScreenFixture {
         };
     }
 
+    // The window of `field` says a code was read into it.
+    static void expectACodeWasSaid(QWidget* field, const std::string& where) {
+        SnackBar* bar = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (bar = SnackBar::current(field)) != nullptr; })) << where;
+        if (bar)
+            EXPECT_EQ(bar->text(), NumberFieldGuard::codeReadText()) << where;
+    }
+    // A scene opened in a window of 1440 x 900.
+    QWidget* openWide(const Scene& scene) {
+        window->resize(1440, 900);
+        settle();
+        return scene.open();
+    }
+    // A scene's dialog goes before the next scene.
+    void leave(QWidget* root) {
+        if (root && root->isWindow() && root != window.get())
+            root->close();
+        settle();
+    }
+
     QString countId, customer, payrollRun, employee, product, insurer;
 };
 
@@ -403,9 +425,7 @@ TEST_F(ScanIntoNumberFieldsTest, AScanIntoAnyNumberFieldIsNoNumber) {
     openWindow();
     for (const Scene& scene : scenes()) {
         SCOPED_TRACE(scene.name);
-        window->resize(1440, 900);
-        settle();
-        QPointer<QWidget> root = scene.open();
+        QPointer<QWidget> root = openWide(scene);
         ASSERT_TRUE(root) << scene.name;
         const auto fieldsOf = [&] { return scene.fields ? scene.fields(root) : shownNumberFields(root); };
         const size_t fieldCount = fieldsOf().size();
@@ -437,19 +457,320 @@ TEST_F(ScanIntoNumberFieldsTest, AScanIntoAnyNumberFieldIsNoNumber) {
                 if (field)
                     EXPECT_EQ(field->text(), before) << where;
                 EXPECT_EQ(changedTables(storedBefore, stored()), QStringList()) << where;
-                if (!scene.takesScans && field) {
-                    SnackBar* bar = nullptr;
-                    EXPECT_TRUE(waitUntil([&] { return (bar = SnackBar::current(field)) != nullptr; })) << where;
-                    if (bar)
-                        EXPECT_EQ(bar->text(), NumberFieldGuard::codeReadText()) << where;
-                }
+                if (!scene.takesScans && field)
+                    expectACodeWasSaid(field, where);
             }
         }
-        // The dialog goes before the next scene.
+        leave(root);
+    }
+}
+
+// How a scanner's run ends when no key of its own ends it: the scanner's
+// silence, a person's key (a scanner set to send no ending types its code and
+// the cashier goes on), a click or the focus leaving the field.
+struct RunEnd {
+    enum Kind { silence, personsKey, clickSave, clickElsewhere, focusAway };
+    const char* name;
+    Kind kind;
+    int key = 0;
+};
+const RunEnd kRunEnds[] = {{"silence", RunEnd::silence},
+                           {"Right", RunEnd::personsKey, Qt::Key_Right},
+                           {"Home", RunEnd::personsKey, Qt::Key_Home},
+                           {"Backspace", RunEnd::personsKey, Qt::Key_Backspace},
+                           {"Delete", RunEnd::personsKey, Qt::Key_Delete},
+                           {"a click on the save", RunEnd::clickSave},
+                           {"a click elsewhere", RunEnd::clickElsewhere},
+                           {"the focus leaving", RunEnd::focusAway},
+                           // Last: it may close the form or the table's editor.
+                           {"Escape", RunEnd::personsKey, Qt::Key_Escape}};
+
+// Calls `seen` as `target` gets an event of `type`, after the application's filters.
+class Watch final : public QObject {
+  public:
+    Watch(QObject* target, QEvent::Type type, std::function<void()> seen)
+        : _type(type), _seen(std::move(seen)) {
+        if (target)
+            target->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == _type)
+            _seen();
+        return false;
+    }
+
+  private:
+    QEvent::Type _type;
+    std::function<void()> _seen;
+};
+
+// The save of the form holding `root`: its own button, else its window's default one.
+QAbstractButton* saveOf(QWidget* root) {
+    static const char* const names[] = {"expenseSave", "collectConfirm", "dialogSave", "rateSave",
+                                        "saveDraftButton", "toolbarSave", "bottomSave", "narrowSave",
+                                        "transactionFormSave", "bulkEntrySave", "dialogConfirm", "saveButton",
+                                        "titleSaveButton", "toolbarSaveButton", "stockDialogConfirm"};
+    for (QWidget* within : {root, root->window()})
+        for (const char* name : names)
+            for (auto* b : within->findChildren<QAbstractButton*>(QString::fromLatin1(name)))
+                if (b->isVisible())
+                    return b;
+    for (auto* b : root->window()->findChildren<QPushButton*>())
+        if (b->isVisible() && b->isDefault())
+            return b;
+    return nullptr;
+}
+
+// A caption of `root` a click lands on and does nothing.
+QWidget* captionOf(QWidget* root) {
+    for (auto* label : root->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty() && !label->buddy() && !label->openExternalLinks() &&
+            !qobject_cast<QAbstractButton*>(label->parentWidget()) && label->rect().width() > 8)
+            return label;
+    return nullptr;
+}
+
+// The rows of `after` holding `code` that `before` did not hold.
+QStringList rowsHolding(const QString& code, const Stored& before, const Stored& after) {
+    QStringList out;
+    for (const auto& [name, rows] : after)
+        for (const QString& row : rows)
+            if (row.contains(code) && !(before.count(name) && before.at(name).contains(row)))
+                out << name + QStringLiteral(": ") + row;
+    return out;
+}
+
+// Each number field of each scene, a scan sent with no ending and then ended
+// by the scanner's silence, an arrow, Home, Backspace, Delete or Escape, a
+// click on the form's save or elsewhere, or the focus leaving: the field holds
+// again what it held before the key or press acts (so that a save saves that,
+// and an empty amount is the form's own refusal), the window says a code was
+// read, and the code is stored nowhere.
+TEST_F(ScanIntoNumberFieldsTest, AScanEndedByAnythingElseIsNoNumber) {
+    seedKuwaitiShop();
+    openWindow();
+    const QString code = QStringLiteral("87654321");
+    int saves = 0;
+    for (const Scene& scene : scenes()) {
+        SCOPED_TRACE(scene.name);
+        QPointer<QWidget> root = openWide(scene);
+        ASSERT_TRUE(root) << scene.name;
+        const auto fieldsOf = [&] { return scene.fields ? scene.fields(root) : shownNumberFields(root); };
+        const size_t fieldCount = fieldsOf().size();
+        EXPECT_GE(int(fieldCount), scene.leastFields) << scene.name;
+        for (size_t i = 0; i < fieldCount; ++i) {
+            for (const RunEnd& end : kRunEnds) {
+                SCOPED_TRACE(end.name);
+                // Escape, or a save of what the fields held, may have closed the form.
+                if (!root || !root->isVisible())
+                    root = scene.open();
+                ASSERT_TRUE(root) << scene.name << ": not opened again";
+                std::vector<QLineEdit*> fields;
+                // A table's editor closed by Escape opens again once its rows are back.
+                if (!waitUntil([&] { return (fields = fieldsOf()).size() > i; }, 2000)) {
+                    go(QStringLiteral("/"));
+                    if ((root = scene.open()))
+                        fields = fieldsOf();
+                }
+                ASSERT_LT(i, fields.size()) << scene.name;
+                QPointer<QLineEdit> field = fields[i];
+                const std::string where =
+                    std::string(scene.name) + " / " + field->objectName().toStdString() + " / " + end.name;
+                QPointer<QAbstractButton> save = end.kind == RunEnd::clickSave ? saveOf(root) : nullptr;
+                QPointer<QWidget> caption = end.kind == RunEnd::clickElsewhere ? captionOf(root) : nullptr;
+                if ((end.kind == RunEnd::clickSave && !save) || (end.kind == RunEnd::clickElsewhere && !caption))
+                    continue;
+                focusOn(field);
+                if (end.kind == RunEnd::clickSave) {
+                    // Empty, as a person leaves it: the save is the form's to refuse.
+                    ++saves;
+                    field->selectAll();
+                    QTest::keyClick(field, Qt::Key_Delete);
+                }
+                const QString before = field->text();
+                const Stored storedBefore = stored();
+                if (SnackBar* bar = SnackBar::current(field))
+                    bar->close();
+                settle();
+                // What the field holds as the key or the press reaches its target.
+                QString seen = QStringLiteral("<not reached>");
+                const auto look = [&] { seen = field ? field->text() : QString(); };
+                std::unique_ptr<Watch> watch;
+                if (end.kind == RunEnd::personsKey)
+                    watch = std::make_unique<Watch>(field, QEvent::KeyPress, look);
+                else if (end.kind == RunEnd::clickSave)
+                    watch = std::make_unique<Watch>(save, QEvent::MouseButtonRelease, look);
+                else if (end.kind == RunEnd::clickElsewhere)
+                    watch = std::make_unique<Watch>(caption, QEvent::MouseButtonPress, look);
+                scanEnded(code, kEndsWithNothing);
+                switch (end.kind) {
+                case RunEnd::silence:
+                    EXPECT_TRUE(waitUntil([&] { return !field || field->text() == before; })) << where;
+                    seen = before;
+                    break;
+                case RunEnd::personsKey:
+                    personsKeyAfterAScan(end.key);
+                    break;
+                case RunEnd::clickSave:
+                    QTest::mouseClick(save, Qt::LeftButton);
+                    break;
+                case RunEnd::clickElsewhere:
+                    QTest::mouseClick(caption, Qt::LeftButton, {}, caption->rect().center());
+                    break;
+                case RunEnd::focusAway:
+                    field->clearFocus();
+                    seen = field->text();
+                    break;
+                }
+                watch.reset();
+                EXPECT_EQ(seen, before) << where;
+                settle();
+                drain();
+                const Stored after = stored();
+                EXPECT_EQ(rowsHolding(code, storedBefore, after), QStringList()) << where;
+                if (end.kind != RunEnd::clickSave)
+                    EXPECT_EQ(changedTables(storedBefore, after), QStringList()) << where;
+                // Keys that leave the text alone, and a click on a caption: the field holds what it held.
+                if (field && end.key != Qt::Key_Backspace && end.key != Qt::Key_Delete)
+                    EXPECT_EQ(field->text(), before) << where;
+                // The message, where the form is still shown and its own refusal says nothing over it.
+                if (!scene.takesScans && field && field->isVisible() && end.kind != RunEnd::clickSave)
+                    expectACodeWasSaid(field, where);
+            }
+        }
+        leave(root);
+    }
+    EXPECT_GT(saves, 0);
+}
+
+// A person's 6, then a scan whose first key comes 0.1 to 0.7 s later (on the
+// keys' stamps) and ends with Return: the 6 stays, the code goes, and the
+// window says the field keeps what was typed before the code; with the scan a
+// run of its own (0.7 s) the field is as it was, and says so.
+TEST_F(ScanIntoNumberFieldsTest, APersonsKeyBeforeAScanStaysInTheField) {
+    seedKuwaitiShop();
+    openWindow();
+    QWidget* dialog = expenseFromTheDashboard();
+    ASSERT_NE(dialog, nullptr);
+    auto* amount = dialog->findChild<QLineEdit*>(QStringLiteral("expenseAmount"));
+    ASSERT_NE(amount, nullptr);
+    const struct {
+        int gapMs;
+        QString says;
+    } cases[] = {{100, NumberFieldGuard::codeReadAfterTypedText()}, {200, NumberFieldGuard::codeReadAfterTypedText()},
+                 {300, NumberFieldGuard::codeReadAfterTypedText()}, {450, NumberFieldGuard::codeReadAfterTypedText()},
+                 {700, NumberFieldGuard::codeReadText()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gapMs);
+        focusOn(amount);
+        amount->clear();
+        if (SnackBar* bar = SnackBar::current(amount))
+            bar->close();
+        typedThenScanned(u'6', c.gapMs, QStringLiteral("12345670"), kEndsWithReturn);
+        settle();
+        EXPECT_EQ(amount->text(), QStringLiteral("6"));
+        SnackBar* bar = SnackBar::current(amount);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->text(), c.says);
+    }
+    EXPECT_NE(NumberFieldGuard::codeReadAfterTypedText(), NumberFieldGuard::codeReadText());
+    // The 6 shown is what a person's Enter records.
+    QTest::qWait(150); // a person's pause before the key
+    QTest::keyClick(amount, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM transaction_lines l JOIN transactions t ON t.id = "
+                                    "l.transaction_id WHERE t.reference = 'EXP' AND l.debit = 6")) == 1;
+    }));
+}
+
+// A scan into a field made for a code (the product's barcode, a bulk row's
+// barcode cell) is its value, whatever ends it: it stays there, the window
+// stays open, and no message says nothing was done.
+TEST_F(ScanIntoNumberFieldsTest, AScanIntoAFieldMadeForACodeIsItsValue) {
+    seedKuwaitiShop();
+    openWindow();
+    const Scene scenes[] = {
+        {"product_barcode", [this] { return go(QStringLiteral("/products/new")); }, 1,
+         [](QWidget* root) { return std::vector<QLineEdit*>{root->findChild<QLineEdit*>(QStringLiteral("mainBarcode"))}; }},
+        {"bulk_entry_barcode", [this] { return pressed(go(QStringLiteral("/products/new")), "toolbarBulkEntry"); }, 1,
+         [](QWidget* root) -> std::vector<QLineEdit*> {
+             auto* view = root->findChild<QTableView*>();
+             if (!view || view->model()->rowCount() == 0)
+                 return {};
+             const QModelIndex cell = view->model()->index(0, int(BulkEntryColumn::barcode));
+             view->setFocus();
+             view->setCurrentIndex(cell);
+             view->edit(cell);
+             QCoreApplication::processEvents();
+             for (auto* field : view->viewport()->findChildren<QLineEdit*>())
+                 if (field->isVisible())
+                     return {field};
+             return {};
+         }},
+    };
+    const ScanEnding endings[] = {kEndsWithReturn, kEndsWithTab, kEndsWithLineFeed};
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        QPointer<QWidget> root = scene.open();
+        ASSERT_TRUE(root);
+        for (const ScanEnding& ending : endings) {
+            SCOPED_TRACE(endingName(ending));
+            const std::vector<QLineEdit*> fields = scene.fields(root);
+            ASSERT_EQ(fields.size(), 1u);
+            ASSERT_TRUE(fields.front());
+            QPointer<QLineEdit> field = fields.front();
+            focusOn(field);
+            field->clear();
+            if (SnackBar* bar = SnackBar::current(field))
+                bar->close();
+            const Stored before = stored();
+            scanEnded(kTeaBarcode, ending);
+            settle();
+            ASSERT_TRUE(field);
+            EXPECT_EQ(field->text(), kTeaBarcode);
+            EXPECT_TRUE(root && root->isVisible());
+            EXPECT_EQ(changedTables(before, stored()), QStringList());
+            SnackBar* bar = SnackBar::current(field);
+            EXPECT_TRUE(!bar || bar->text() != NumberFieldGuard::codeReadElsewhereText());
+        }
         if (root && root->isWindow() && root != window.get())
             root->close();
         settle();
     }
+}
+
+// A scan while the invoice form asks whether its typed lines may go: the
+// question is not answered, and the message stands on the window beneath,
+// clear of the question, so that none of its words is hidden.
+TEST_F(ScanIntoNumberFieldsTest, AScanMessageHidesNoneOfAnOpenQuestion) {
+    seedKuwaitiShop();
+    openWindow(QSize(420, 900));
+    auto* form = qobject_cast<InvoiceFormScreen*>(go(QStringLiteral("/invoices/new")));
+    ASSERT_NE(form, nullptr);
+    const std::vector<QLineEdit*> fields = shownNumberFields(form);
+    ASSERT_FALSE(fields.empty());
+    focusOn(fields.back());
+    typeAsAPerson(fields.back(), QStringLiteral("3"));
+    window->router().go(QStringLiteral("/"));
+    QPointer<QDialog> question = shownDiscardQuestion("invoiceDiscardDialog");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(waitUntil([&] { return question->isAncestorOf(QApplication::focusWidget()); }));
+    scanTimed(QStringLiteral("12345670"), true);
+    settle();
+    ASSERT_TRUE(question && question->isVisible()) << "the scan answered the question";
+    EXPECT_EQ(SnackBar::current(question), nullptr);
+    SnackBar* bar = SnackBar::current(window.get());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), NumberFieldGuard::codeReadElsewhereText());
+    const QRect drawn(bar->mapToGlobal(QPoint()), bar->size());
+    for (QLabel* words : question->findChildren<QLabel*>())
+        if (words->isVisible() && !words->text().isEmpty())
+            EXPECT_FALSE(drawn.intersects(QRect(words->mapToGlobal(QPoint()), words->size())))
+                << words->text().toStdString();
+    EXPECT_FALSE(drawn.intersects(question->frameGeometry()));
+    answerByDefault(question);
 }
 
 // The stock count's counted field hands the tea's code to the sheet's own

@@ -24,6 +24,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
+#include <utility>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

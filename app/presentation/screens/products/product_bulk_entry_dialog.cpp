@@ -8,6 +8,7 @@
 #include "core/widgets/outside_press_dismissal.h"
 #include "presentation/screens/products/product_units_state.h"
 #include "presentation/widgets/common/app_dialogs.h"
+#include "presentation/widgets/common/number_field_guard.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/import/import_progress_dialog.h"
 #include "presentation/widgets/snack_bar.h"
@@ -34,11 +35,12 @@ namespace tamvoria {
 
 namespace product_bulk_entry_detail {
 
-// An empty cell shows its hint in the muted colour; number cells open a numeric keyboard.
+// An empty cell shows its hint in the muted colour; number cells open a
+// numeric keyboard; the barcode cell takes a scan as its value.
 class HintDelegate final : public QStyledItemDelegate {
   public:
-    HintDelegate(QHash<int, QString> hints, QSet<int> numeric, QObject* parent)
-        : QStyledItemDelegate(parent), _hints(std::move(hints)), _numeric(std::move(numeric)) {}
+    HintDelegate(QHash<int, QString> hints, QSet<int> numeric, int barcode, QObject* parent)
+        : QStyledItemDelegate(parent), _hints(std::move(hints)), _numeric(std::move(numeric)), _barcode(barcode) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -56,6 +58,8 @@ class HintDelegate final : public QStyledItemDelegate {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (_numeric.contains(index.column()))
             editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        if (index.column() == _barcode)
+            NumberFieldGuard::takesCodes(editor);
         return editor;
     }
 
@@ -66,6 +70,7 @@ class HintDelegate final : public QStyledItemDelegate {
     }
     QHash<int, QString> _hints;
     QSet<int> _numeric;
+    int _barcode;
 };
 
 struct Columns {
@@ -128,7 +133,7 @@ ProductBulkEntryDialog::ProductBulkEntryDialog(Setup setup, QWidget* parent)
         numeric.insert(c.quantity);
     _table->setItemDelegate(new HintDelegate(
         {{c.name, tr(QStringLiteral("اسم الصنف"))}, {c.nameAr, tr(QStringLiteral("اختياري"))}}, numeric,
-        _table));
+        c.barcode, _table));
     _table->setMinimumSize(900, 280);
     layout->addWidget(_table, 1);
 

@@ -11,6 +11,7 @@
 #include "presentation/screens/products/product_units_section.h"
 #include "presentation/widgets/common/busy_spinner.h"
 #include "presentation/widgets/common/form_field.h"
+#include "presentation/widgets/common/number_field_guard.h"
 #include "presentation/widgets/common/screen_parts.h"
 #include "presentation/widgets/common/typed_record_watch.h"
 #include "presentation/widgets/common/toggle_switch.h"
@@ -329,6 +330,7 @@ QWidget* ProductFormScreen::buildStock() {
     _shelf->setHint(tr(QStringLiteral("مثال: رف 3 أو ممر B")));
     _barcode = field(QStringLiteral("الباركود / QR"), QStringLiteral("mainBarcode"), _trackedFields);
     _barcode->setHint(tr(QStringLiteral("رقم الباركود أو QR")));
+    NumberFieldGuard::takesCodes(_barcode->lineEdit());
     auto* scan = new QToolButton();
     scan->setObjectName(QStringLiteral("scanBarcodeButton"));
     scan->setIcon(AppIcons::icon(AppIcon::usb, 20, primaryColor(this)));

@@ -4,6 +4,7 @@
 #include "core/business/unit_codes.h"
 #include "core/localization/app_text.h"
 #include "presentation/widgets/common/form_field.h"
+#include "presentation/widgets/common/number_field_guard.h"
 #include "presentation/widgets/common/screen_parts.h"
 
 #include <QGridLayout>
@@ -173,6 +174,7 @@ void ProductUnitsSection::addUnitRow(const UnitRowTexts& texts) {
     row.price = new FormField(tr(QStringLiteral("سعر بيع الوحدة")), QStringLiteral("unitPrice"), box);
     row.price->setNumeric(true);
     row.barcode = new FormField(tr(QStringLiteral("باركود الوحدة")), QStringLiteral("unitBarcode"), box);
+    NumberFieldGuard::takesCodes(row.barcode->lineEdit());
     auto* remove = iconButton(AppIcon::deleteOutline, tr(QStringLiteral("حذف الوحدة")),
                               QStringLiteral("unitDelete"), box, errorColor());
     connect(remove, &QToolButton::clicked, this, [this, box] { removeRow(box); });
@@ -212,6 +214,7 @@ void ProductUnitsSection::addExtraBarcode(const QString& barcode) {
     line->setContentsMargins(0, 0, 0, 0);
     auto* field = new FormField(tr(QStringLiteral("باركود")), QStringLiteral("extraBarcode"), box);
     field->setText(barcode);
+    NumberFieldGuard::takesCodes(field->lineEdit());
     auto* remove = iconButton(AppIcon::deleteOutline, QString(), QStringLiteral("extraBarcodeDelete"), box,
                               errorColor());
     connect(remove, &QToolButton::clicked, this, [this, box] { removeExtraBarcode(box); });

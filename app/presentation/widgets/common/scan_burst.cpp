@@ -52,8 +52,11 @@ bool ScanBurst::type(const QString& text, qint64 atMs) {
     if (starts) {
         _text.clear();
         _lateGaps = 0;
+        _lead = 0;
     } else if (atMs - _lastMs > kPaceMs) {
         ++_lateGaps;
+        if (_lead == _text.size() - 1)
+            _lead = int(_text.size());
     }
     _text += text;
     _lastMs = atMs;
@@ -87,6 +90,7 @@ void ScanBurst::clear() {
     _text.clear();
     _lastMs = -1;
     _lateGaps = 0;
+    _lead = 0;
 }
 
 bool ScanBurst::keepsPace() const {
@@ -103,7 +107,7 @@ ScanRun::ScanRun(Ended paused) : _paused(std::move(paused)) {
     _silence.setSingleShot(true);
     _silence.setInterval(int(ScanBurst::kLateMs));
     QObject::connect(&_silence, &QTimer::timeout, [this] {
-        if (const std::optional<QString> code = _burst.pause(); code && _paused)
+        if (const std::optional<QString> code = end(); code && _paused)
             _paused(*code);
     });
 }
@@ -117,11 +121,13 @@ std::optional<QString> ScanRun::take(QLineEdit* field, const QKeyEvent& key) {
     }
     const qint64 now = _burst.timeOf(key);
     if (ScanBurst::isRunCharacter(key)) {
+        const Held held{field ? field->text() : QString(),
+                        field && field->hasSelectedText() && field->selectedText() == field->text()};
         if (_burst.type(key.text(), now)) {
             _field = field;
-            _held = field ? field->text() : QString();
-            _heldSelected = field && field->hasSelectedText() && field->selectedText() == field->text();
+            _held.clear();
         }
+        _held.append(held);
         if (_burst.keepsPace())
             _silence.start();
         else
@@ -134,7 +140,23 @@ std::optional<QString> ScanRun::take(QLineEdit* field, const QKeyEvent& key) {
         _burst.clear();
         return std::nullopt;
     }
-    return _burst.enter(now, shortest);
+    const int lead = _burst.lead();
+    return judged(_burst.enter(now, shortest), lead);
+}
+
+std::optional<QString> ScanRun::end() {
+    _silence.stop();
+    const int lead = _burst.lead();
+    return judged(_burst.pause(), lead);
+}
+
+std::optional<QString> ScanRun::judged(std::optional<QString> code, int lead) {
+    _kept = 0;
+    // A lead that leaves too short a code was the code's own late key.
+    if (!code || !_keepsLead || lead == 0 || code->size() - lead < ScanBurst::kShortest)
+        return code;
+    _kept = lead;
+    return code->mid(lead);
 }
 
 bool ScanRun::wouldEnd(const QKeyEvent& key) {
@@ -144,14 +166,15 @@ bool ScanRun::wouldEnd(const QKeyEvent& key) {
 
 void ScanRun::giveBack() {
     QLineEdit* field = _field;
-    if (!field)
+    if (!field || _kept >= _held.size())
         return;
-    if (field->text() != _held) {
-        field->setText(_held);
+    const Held& held = _held.at(_kept);
+    if (field->text() != held.text) {
+        field->setText(held.text);
         // Whatever followed the run's keys as they were typed follows their undoing too.
-        emit field->textEdited(_held);
+        emit field->textEdited(held.text);
     }
-    if (_heldSelected)
+    if (held.selected)
         field->selectAll();
 }
 

@@ -17,6 +17,9 @@
 // The times are the keys' own (the window system's) where they carry one, so
 // a program that was stopped while the keys waited still sees them at the
 // scanner's pace; else the time each key reached the program.
+// A key a person typed just before the scanner's first one joins the run, its
+// gap one of the late ones; the run's first characters each followed by a gap
+// slower than kPaceMs are its lead: a person's keys, not the code's.
 #pragma once
 
 #include <QElapsedTimer>
@@ -58,6 +61,8 @@ class ScanBurst {
 
     const QString& text() const { return _text; }
     bool isEmpty() const { return _text.isEmpty(); }
+    // How many of the run's first characters are its lead (see the head of the file).
+    int lead() const { return _lead; }
     // The run so far may still be a scanner's: no more gaps slower than
     // kPaceMs than the longest code may have.
     bool keepsPace() const;
@@ -81,6 +86,7 @@ class ScanBurst {
     QString _text;
     qint64 _lastMs = -1;
     int _lateGaps = 0;
+    int _lead = 0;
     QElapsedTimer _clock;
 };
 
@@ -94,6 +100,10 @@ class ScanRun {
     // `paused`: a scanner's run that stopped with no key to end it.
     explicit ScanRun(Ended paused = {});
 
+    // A run's lead (see ScanBurst) is a person's: it stays in the field, and
+    // the code is what follows it.
+    void keepPersonsLead() { _keepsLead = true; }
+
     // `key` typed where `field` (null where a part that types no text has the
     // keys) is watched: the code when it is the key that ends a scanner's
     // run (the caller takes that key); else nothing. An auto-repeated key is
@@ -102,15 +112,29 @@ class ScanRun {
     // Whether `key` would end a scanner's run, the run kept: a shortcut's
     // override asks, so that the key stays a key for take().
     bool wouldEnd(const QKeyEvent& key);
-    // The run's field holds again what it held before the run.
+    // The run ended by anything but its own keys (another key, a click, the
+    // focus gone): judged as a pause is, its code when it is a scanner's.
+    std::optional<QString> end();
+    // The run's field holds again what it held before the run (before the
+    // code, past a lead kept).
     void giveBack();
+    // Whether the code last judged came after a person's keys kept in the field.
+    bool keptPersonsKeys() const { return _kept > 0; }
     void clear();
 
   private:
+    struct Held {
+        QString text;
+        bool selected = false;
+    };
+    std::optional<QString> judged(std::optional<QString> code, int lead);
+
     ScanBurst _burst;
     QPointer<QLineEdit> _field;
-    QString _held;
-    bool _heldSelected = false;
+    // What the field held before each of the run's characters.
+    QList<Held> _held;
+    bool _keepsLead = false;
+    int _kept = 0;
     QTimer _silence;
     Ended _paused;
 };
