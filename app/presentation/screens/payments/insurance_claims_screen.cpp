@@ -24,7 +24,6 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
-#include <utility>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
