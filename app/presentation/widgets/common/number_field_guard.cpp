@@ -58,12 +58,16 @@ class Filter final : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease)
             return false;
         // Once per key, as the part with the keys gets it.
         QWidget* at = keysAt();
         if (!at || watched != at)
             return false;
+        if (type == QEvent::KeyRelease) {
+            _run.release(*static_cast<QKeyEvent*>(event));
+            return false;
+        }
         if (at != _at) {
             _run.clear();
             _at = at;

@@ -99,15 +99,26 @@ class ScanRun {
     // run (the caller takes that key); else nothing. An auto-repeated key is
     // a held key, never a scanner's: the run ends.
     std::optional<QString> take(QLineEdit* field, const QKeyEvent& key);
+    // A key let go where the keys are watched. The X server repeats a held
+    // key as a release and a press stamped with one time, and a busy program
+    // gets them without the auto-repeat flag: such a press of the one
+    // character a run is made of is a held key too.
+    void release(const QKeyEvent& key);
     // Whether `key` would end a scanner's run, the run kept: a shortcut's
     // override asks, so that the key stays a key for take().
     bool wouldEnd(const QKeyEvent& key);
     // The run's field holds again what it held before the run.
     void giveBack();
     void clear();
+    // The run so far may still be a scanner's (see ScanBurst::keepsPace).
+    bool keepsPace() const { return _burst.keepsPace(); }
 
   private:
+    bool repeatsHeldKey(const QKeyEvent& key) const;
+
     ScanBurst _burst;
+    int _releasedKey = 0;
+    quint64 _releasedAt = 0;
     QPointer<QLineEdit> _field;
     QString _held;
     bool _heldSelected = false;
