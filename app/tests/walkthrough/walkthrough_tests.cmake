@@ -17,4 +17,5 @@ set(QUORVANE_WALKTHROUGH_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/scan_into_number_fields_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/figures_as_typed_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/messages_clear_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/amounts_as_shown_test.cpp
 )
