@@ -16,10 +16,8 @@
 #include "presentation/widgets/common/number_field_guard.h"
 #include "presentation/widgets/common/scan_burst.h"
 #include "presentation/widgets/snack_bar.h"
-#include "repositories/inventory_repository.h"
 #include "scanner_keys.h"
 #include "services/debt_service.h"
-#include "tables/tenants.h"
 
 #include <QLineEdit>
 
@@ -33,27 +31,18 @@ class AmountsAsShownTest : public BooksScreenFixture {
     // A Kuwaiti company whose customer owes 25.500 and whose insurer owes 60.000 of a visit.
     void SetUp() override {
         BooksScreenFixture::SetUp();
-        {
-            AllowDatabaseOnUiThread seeding;
-            books().read(databaseProvider)
-                .saveTenant(TenantsCompanion()
-                                .set(&Tenant::id, QStringLiteral("t1"))
-                                .set(&Tenant::companyName, QStringLiteral("Gulf Market"))
-                                .set(&Tenant::currency, QStringLiteral("KWD"))
-                                .set(&Tenant::createdAt, clock.now().addDays(-30))
-                                .set(&Tenant::updatedAt, clock.now().addDays(-30)));
-        }
+        seedCompany(QStringLiteral("KWD"));
         seedChart();
         AllowDatabaseOnUiThread seeding;
-        books().read(inventoryRepositoryProvider)
-            .createWarehouse({.code = QStringLiteral("MAIN"), .isDefault = true, .name = QStringLiteral("Main"),
-                              .tenantId = QStringLiteral("t1")});
         ContactRepository& contacts = books().read(contactRepositoryProvider);
-        customer = contacts
-                       .createContact({.tenantId = QStringLiteral("t1"),
-                                       .name = QStringLiteral("Salma"),
-                                       .contactType = QStringLiteral("customer")})
-                       .id;
+        const auto contact = [&](const char* name, const char* type) {
+            return contacts
+                .createContact({.tenantId = QStringLiteral("t1"),
+                                .name = QString::fromLatin1(name),
+                                .contactType = QString::fromLatin1(type)})
+                .id;
+        };
+        customer = contact("Salma", "customer");
         books().read(debtServiceProvider)
             .createManualDebt({.terms = {.tenantId = QStringLiteral("t1"),
                                          .contactId = customer,
@@ -61,17 +50,9 @@ class AmountsAsShownTest : public BooksScreenFixture {
                                          .amount = 25.5,
                                          .currency = QStringLiteral("KWD"),
                                          .debtDate = clock.now()}});
-        insurer = contacts
-                      .createContact({.tenantId = QStringLiteral("t1"),
-                                      .name = QStringLiteral("Gulf Insurance"),
-                                      .contactType = QStringLiteral("insurer")})
-                      .id;
+        insurer = contact("Gulf Insurance", "insurer");
         books().read(invoiceServiceProvider)
-            .createSalesInvoice({.customerId = contacts
-                                                   .createContact({.tenantId = QStringLiteral("t1"),
-                                                                   .name = QStringLiteral("Huda"),
-                                                                   .contactType = QStringLiteral("customer")})
-                                                   .id,
+            .createSalesInvoice({.customerId = contact("Huda", "customer"),
                                  .currency = QStringLiteral("KWD"),
                                  .insurance = InsuranceSaleInput{.insurerContactId = insurer,
                                                                  .coveragePercent = 60,
