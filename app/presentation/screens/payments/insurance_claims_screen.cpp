@@ -32,6 +32,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tamvoria {
 
 namespace insurance_claims_screen_detail {
@@ -312,8 +314,11 @@ void InsuranceClaimsScreen::onClaims() {
     } else {
         _state->setCurrentIndex(loadingPage);
     }
-    // Held, not copied: the lists below point into these rows.
-    _claims = value.hasValue() ? value.value() : InsuranceClaims();
+    // Held, not copied: the lists below point into these rows. The rows they
+    // point into until now live until they point into the new ones: the
+    // summary's rebuilding lays the table out, which reads them.
+    const InsuranceClaims previous =
+        std::exchange(_claims, value.hasValue() ? value.value() : InsuranceClaims());
     showSummary(value.hasValue());
     applyFilters();
 }
