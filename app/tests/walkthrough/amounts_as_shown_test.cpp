@@ -20,6 +20,7 @@
 #include "services/debt_service.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 #include <functional>
 
@@ -141,8 +142,9 @@ TEST_F(AmountsAsShownTest, AFilledAmountHasTheKeysAndTypedDigitsReplaceIt) {
     for (const FilledAmount& each : dialogs) {
         SCOPED_TRACE(each.name);
         const double owed = each.owed();
-        QWidget* dialog = each.open();
-        ASSERT_NE(dialog, nullptr);
+        // Booked, the dialog goes: it is looked at only while it lives.
+        QPointer<QWidget> dialog = each.open();
+        ASSERT_NE(dialog.data(), nullptr);
         dialog->activateWindow();
         QApplication::setActiveWindow(dialog);
         QLineEdit* amount = nullptr;
@@ -162,11 +164,14 @@ TEST_F(AmountsAsShownTest, AFilledAmountHasTheKeysAndTypedDigitsReplaceIt) {
         typeAsAPerson(nullptr, QStringLiteral("5"));
         EXPECT_EQ(amount->text(), QStringLiteral("5"));
         QTest::qWait(2 * kPersonsKeyMs); // a person's pace before Return, not a wait for a result
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const QPointer<QWidget> at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        QTest::keyPress(at, Qt::Key_Return);
+        if (at)
+            QTest::keyRelease(at, Qt::Key_Return);
         EXPECT_TRUE(waitUntil([&] { return std::abs(each.owed() - (owed - 5)) < 1e-9; }))
             << "owed " << each.owed() << " of " << owed;
-        EXPECT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
         closeDialogs();
         settle();
     }
@@ -186,8 +191,8 @@ TEST_F(AmountsAsShownTest, AHeldKeyBooksTheFigureShownOrIsRefusedByName) {
     for (const auto& hold : holds) {
         SCOPED_TRACE(hold.presses);
         SCOPED_TRACE(hold.pause);
-        QWidget* dialog = pressed(go(QStringLiteral("/pos")), "expenseButton");
-        ASSERT_NE(dialog, nullptr);
+        const QPointer<QWidget> dialog = pressed(go(QStringLiteral("/pos")), "expenseButton");
+        ASSERT_NE(dialog.data(), nullptr);
         auto* amount = dialog->findChild<QLineEdit*>(QStringLiteral("expenseAmount"));
         ASSERT_NE(amount, nullptr);
         dialog->activateWindow();
@@ -232,7 +237,7 @@ TEST_F(AmountsAsShownTest, AHeldKeyBooksTheFigureShownOrIsRefusedByName) {
             closeDialogs();
         } else {
             ++booked;
-            EXPECT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
+            EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
             EXPECT_TRUE(waitUntil([&] {
                 return count(QStringLiteral("SELECT COUNT(*) FROM transaction_lines l JOIN transactions t ON "
                                             "t.id = l.transaction_id WHERE t.reference = 'EXP' AND l.debit = ") +
