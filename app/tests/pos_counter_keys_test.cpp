@@ -127,6 +127,46 @@ TEST_F(CounterKeysTest, AScanOnABusyMachineReachesTheCartFromWhereverTheKeysStan
     EXPECT_TRUE(waitUntil([&] { return products()->visibleCount() == 1; }));
 }
 
+// A scanner set to end its codes with Tab, a line feed or nothing sells as one
+// set to end them with Return, from the search field and from the scanner's
+// own: the code is looked up once, and the key that ended it goes nowhere, so
+// the focus stays for the next scan. A person's name and Tab still move on.
+TEST_F(CounterKeysTest, AScanSellsWhateverEndsIt) {
+    const auto rice = stocked(QStringLiteral("Rice"), 3, 50, 0, 0, {.barcode = QStringLiteral("6281000000017")});
+    const std::pair<const char*, ScanEnding> endings[] = {
+        {"Return", kEndsWithReturn}, {"Tab", kEndsWithTab}, {"line feed", kEndsWithLineFeed}, {"nothing", kEndsWithNothing}};
+    for (const Place place : {Place::wide, Place::phone}) {
+        SCOPED_TRACE(nameOf(place));
+        cart().clearCart();
+        openCounterIn(place);
+        ASSERT_FALSE(HasFatalFailure());
+        double sold = 0;
+        for (const auto& [name, ending] : endings) {
+            SCOPED_TRACE(name);
+            for (QLineEdit* field : {search(), scanner()}) {
+                SCOPED_TRACE(field->objectName().toStdString());
+                field->setFocus(Qt::ShortcutFocusReason);
+                ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+                const int lookups = counter()->lookupCount();
+                scanEnded(QStringLiteral("6281000000017"), ending);
+                ++sold;
+                EXPECT_TRUE(waitUntil([&] { return quantityOf(rice->id + u'|') == sold; })) << "not sold";
+                drain();
+                EXPECT_EQ(counter()->lookupCount(), lookups + 1);
+                EXPECT_EQ(quantityOf(rice->id + u'|'), sold);
+                EXPECT_TRUE(field->hasFocus()) << "the ending key moved the focus";
+                EXPECT_TRUE(field->text().isEmpty());
+            }
+        }
+    }
+
+    search()->setFocus(Qt::ShortcutFocusReason);
+    typeAsAPerson(search(), QStringLiteral("Rice"));
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(search()->hasFocus());
+    EXPECT_EQ(search()->text(), QStringLiteral("Rice"));
+}
+
 // The next item scanned while a dialog of the counter is open (a quantity, a
 // discount, a price, the line's options, a product's details, emptying the
 // cart) closes it as it was and reaches the cart: a scan is never a number

@@ -6,6 +6,7 @@
 #include "pos_counter_x11_support.h"
 
 #include "core/router/app_router.h"
+#include "presentation/widgets/common/form_field.h"
 
 namespace tamvoria::test {
 namespace pos_counter_sales_x11_tests {
@@ -251,6 +252,76 @@ TEST_F(CounterSalesX11Test, ThePhoneCounterOpensAShiftAndChoosesACustomerByKeybo
     ASSERT_TRUE(key(QStringLiteral("Return")));
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("shiftSheet")) == nullptr; }));
     ASSERT_TRUE(backAtTheCounter());
+}
+
+// A scanner set to end its codes with Tab sells from the search field and
+// from the scanner's own: the code reaches the cart once, and the Tab moves
+// the focus nowhere, so the next code is read there too.
+TEST_F(CounterSalesX11Test, AScanEndedByTabSellsWhereTheKeysAre) {
+    SKIP_UNLESS_ON_X11();
+    const auto rice = stocked(QStringLiteral("Rice"), 3, 50, 0, 0, {.barcode = QStringLiteral("6281000000017")});
+    openIn(Place::wide);
+    ASSERT_TRUE(waitUntil([&] { return scanner()->hasFocus(); }));
+    ASSERT_TRUE(key(QStringLiteral("F2")));
+    double sold = 0;
+    for (const char* at : {"posSearchField", "posSearchField", "scannerField"}) {
+        SCOPED_TRACE(at);
+        if (QByteArray(at) == "scannerField")
+            ASSERT_TRUE(key(QStringLiteral("Escape")));
+        ASSERT_TRUE(keysOn(at));
+        ASSERT_TRUE(typed(QStringLiteral("6281000000017\t")));
+        ++sold;
+        EXPECT_TRUE(waitUntil([&] { return quantityOf(rice->id + u'|') == sold; })) << "not sold";
+        ASSERT_TRUE(xEventsDelivered());
+        drain();
+        EXPECT_EQ(quantityOf(rice->id + u'|'), sold);
+        EXPECT_TRUE(keysOn(at)) << "the Tab moved the focus";
+    }
+}
+
+// A digit key held down in the drawer's expense amount and let go, then
+// Return: the X server's repeats are no scanner's code, so the field keeps
+// every digit it shows, and Return refuses a figure beyond what the books
+// hold by name; nothing is booked.
+TEST_F(CounterSalesX11Test, AHeldDigitInTheDrawersExpenseIsRefusedAsShown) {
+    SKIP_UNLESS_ON_X11();
+    openIn(Place::wide);
+    QAbstractButton* expense = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto* each : counter()->findChildren<QAbstractButton*>(QStringLiteral("expenseButton")))
+            if (each->isVisible())
+                expense = each;
+        return expense != nullptr;
+    }));
+    expense->click();
+    ASSERT_TRUE(inFront("expenseDialog"));
+    ASSERT_TRUE(keysOn("expenseAmount"));
+    QPointer<QLineEdit> field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("5")}));
+    QTest::qWait(1200); // the key held down, not a wait for a result
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("5")}));
+    ASSERT_TRUE(xEventsDelivered());
+    const QString held = field->text();
+    if (held.size() < 2)
+        GTEST_SKIP() << "this X server repeats no held key";
+    EXPECT_EQ(held, QString(held.size(), u'5'));
+    QTest::qWait(int(ScanBurst::kLateMs) + 100); // the person looks before pressing Return
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(xEventsDelivered());
+    drain();
+    if (held.size() > 12) {
+        QWidget* dialog = shown(QStringLiteral("expenseDialog"));
+        auto* form = dialog ? dialog->findChild<FormField*>(QStringLiteral("expenseAmountField")) : nullptr;
+        ASSERT_NE(form, nullptr) << "the dialog closed";
+        EXPECT_EQ(form->errorText(), QStringLiteral("رقم غير صالح"));
+        EXPECT_EQ(field->text(), held) << "the held digits were taken for a code";
+        EXPECT_EQ(count(QStringLiteral("transactions WHERE reference = 'EXP'")), 0);
+    } else {
+        EXPECT_EQ(count(QStringLiteral("transaction_lines l JOIN transactions t ON t.id = l.transaction_id "
+                                       "WHERE t.reference = 'EXP' AND l.debit = ") + held),
+                  1);
+    }
 }
 
 } // namespace pos_counter_sales_x11_tests

@@ -126,11 +126,16 @@ TEST_F(CollectDialogTest, ADollarOnlySupplierIsPaidInDollarsAtOnce) {
     // All that is owed, its digits finer than the cent kept.
     EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("0.1234"));
     EXPECT_EQ(dialog->rateField()->text(), QStringLiteral("600"));
-    for (const char* refused : {"", "0", "abc"}) {
+    // No amount, or a figure it cannot read: one beyond what the books hold
+    // is named as such, never cut to one it can.
+    for (const auto& [refused, word] : {std::pair{"", "أدخل المبلغ"},
+                                        std::pair{"0", "أدخل المبلغ"},
+                                        std::pair{"abc", "رقم غير صالح"},
+                                        std::pair{"555555555555555", "رقم غير صالح"}}) {
         dialog->amountField()->setText(QString::fromLatin1(refused));
         dialog->confirm();
         settle();
-        EXPECT_EQ(dialog->errorText(), QStringLiteral("أدخل المبلغ")) << refused;
+        EXPECT_EQ(dialog->errorText(), QString::fromUtf8(word)) << refused;
     }
     // Enter twice while the first confirmation runs: one payment.
     dialog->amountField()->setText(QStringLiteral("0.1234"));

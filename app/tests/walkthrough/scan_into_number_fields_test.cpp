@@ -14,6 +14,7 @@
 // Enter (a field, a button, a choice, nothing), a scan books nothing.
 #include "../accounts/books_screen_fixture.h"
 #include "../discard_question_support.h"
+#include "opened_dialog.h"
 #include "presentation/screens/contacts/debt_dialogs.h"
 #include "presentation/screens/contacts/debts_screen.h"
 #include "presentation/screens/contacts/form_fields.h"
@@ -174,18 +175,7 @@ class ScanIntoNumberFieldsTest : public BooksScreenFixture {
     }
     // The dialog that `opener` opens: a window shown that was not before.
     QWidget* opened(const std::function<void()>& opener) {
-        QSet<QWidget*> before;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                before.insert(w);
-        opener();
-        QWidget* found = nullptr;
-        waitUntil([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && !before.contains(w) && qobject_cast<QDialog*>(w))
-                    found = w;
-            return found != nullptr;
-        });
+        QWidget* found = dialogOpenedBy(opener);
         settle();
         waitForReads();
         return found;

@@ -18,4 +18,5 @@ set(QUORVANE_WALKTHROUGH_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/figures_as_typed_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/messages_clear_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/typed_work_question_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/amounts_as_shown_test.cpp
 )

@@ -413,8 +413,7 @@ RecordPaymentDialog::RecordPaymentDialog(const ScreenContext& context, QWidget* 
     col->addWidget(_amount);
     // The amount filled in is the one to look at and change: the keys start
     // there, and a scan there is no payment.
-    _amount->lineEdit()->setFocus(Qt::OtherFocusReason);
-    _amount->lineEdit()->selectAll();
+    focusFilledAmount(_amount->lineEdit());
     _method =
         choice(AppText::of(_context.locale, QStringLiteral("طريقة الدفع")), QStringLiteral("paymentMethod"),
                {{AppText::of(_context.locale, QStringLiteral("نقدي")), QStringLiteral("cash")},

@@ -125,6 +125,7 @@ QFuture<std::optional<EndOfServicePayout>> askEndOfServicePayout(QWidget* over, 
     ChipGroup* method = methodChoice(dialog, locale, QStringLiteral(u"بنك"));
     dialog->body()->addWidget(amount);
     dialog->body()->addWidget(method);
+    focusFilledAmount(amount->lineEdit());
     dialog->addButton(t(u"إلغاء"), 0, QStringLiteral("cancelButton"));
     auto answer = std::make_shared<EndOfServicePayout>();
     const QString required = t(u"مطلوب");

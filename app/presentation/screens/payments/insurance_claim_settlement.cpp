@@ -44,6 +44,7 @@ QFuture<std::optional<std::pair<QString, QString>>> askClaimSettlement(QWidget* 
     // The stored precision: 33.007 stays 33.007 and 33.0033 is not cut to 33.
     amount->setText(formatDisplayNumber(claim.insurerRemaining, 6));
     dialog->body()->addWidget(amount);
+    focusFilledAmount(amount->lineEdit());
     dialog->body()->addWidget(styledLabel(tr(QStringLiteral("طريقة الدفع")), TextStyle::bodyMedium, dialog));
     auto* method = new QComboBox(dialog);
     method->setObjectName(QStringLiteral("settlementMethod"));

@@ -233,6 +233,9 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    // The search judges a scanner's code first: a Tab that ends one walks nowhere.
+    if (widget == _products->searchField() && _products->takeSearchKey(*key))
+        return true;
     if (widget != _scanner && !typesText(widget) && startsACode(key)) {
         // A code typed while a button, a list or the shell's navigation has
         // the keys: the scanner takes it from its first character, so that
@@ -285,6 +288,12 @@ bool PosScreen::handleKey(QKeyEvent* e, const QWidget* at) {
         // reading order, Shift+Tab ends it.
         if (at != _scanner || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
+        // A code in it ends here (a scanner set to end its codes with Tab):
+        // looked up as its Enter would, and the scanner keeps listening.
+        if (!_scanner->text().trimmed().isEmpty()) {
+            consumeScannerValue();
+            return true;
+        }
         const bool forward = key == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier);
         std::vector<QWidget*> stops = tabStopsInLayoutOrder(_pages->currentWidget());
         std::erase_if(stops, [](const QWidget* w) {

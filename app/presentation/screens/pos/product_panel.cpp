@@ -47,7 +47,11 @@ QWidget* centred(const std::vector<QWidget*>& parts, QWidget* parent, const QStr
 } // namespace product_panel_detail
 
 ProductPanel::ProductPanel(ProviderContainer& container, const QLocale& locale, QWidget* parent)
-    : QWidget(parent), _container(container), _locale(locale) {
+    : QWidget(parent), _container(container), _locale(locale), _typed([this](const QString&) {
+          // A scanner set to end its codes with nothing: the silence after one.
+          if (_search->hasFocus())
+              submitScanned(true);
+      }) {
     using namespace product_panel_detail;
     setObjectName(QStringLiteral("productPanel"));
     auto* layout = new QVBoxLayout(this);
@@ -112,7 +116,7 @@ QWidget* ProductPanel::buildSearchBar() {
             _grid->setSelectedIndex(-1);
         // Keys at a scanner's pace wait for the run to pause: a scanned code is
         // looked up and emptied before the catalogue is ever filtered by it.
-        if (!_quiet && !_typed.isEmpty() && _typed.keepsPace())
+        if (!_quiet && _typed.keepsPace())
             _searchPause.start();
         else
             settleSearch();
@@ -202,28 +206,31 @@ void ProductPanel::followCatalogue() {
 }
 
 bool ProductPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != _search || event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const int k = key->key();
-    if (ScanBurst::isModifierAlone(k))
+    if (watched == _search && event->type() == QEvent::KeyRelease)
+        _typed.release(*static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ProductPanel::takeSearchKey(const QKeyEvent& key) {
+    if (!_typed.take(_search, key))
         return false;
-    const qint64 at = _typed.timeOf(*key);
-    const QString text = key->text();
-    const bool plain = !(key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
-    if (plain && text.size() == 1 && text.at(0).isPrint()) {
-        _typed.type(text, at);
-    } else if (plain && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
-        // A scanned code goes to its lookup unfiltered; what it leaves in the
-        // field is filtered when the screen next reads the cards.
-        if (_typed.enter(at) && _searchPause.isActive()) {
-            _searchPause.stop();
-            _searchStale = true;
-        }
-    } else {
-        _typed.clear();
+    // Enter submits through the field's own signal; any other key that ends
+    // a scanner's code (a scanner set to end with Tab) submits it here and
+    // goes nowhere else, so the focus stays for the next scan.
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    submitScanned(!enter);
+    return !enter;
+}
+
+void ProductPanel::submitScanned(bool submit) {
+    // A scanned code goes to its lookup unfiltered; what it leaves in the
+    // field is filtered when the screen next reads the cards.
+    if (_searchPause.isActive()) {
+        _searchPause.stop();
+        _searchStale = true;
     }
-    return false;
+    if (submit)
+        emit searchSubmitted(_search->text());
 }
 
 void ProductPanel::settleSearch() const {

@@ -8,7 +8,9 @@
 // and choosing a chip clear it; emptying the field by its clear button or
 // after a scan does not. Nothing here but the search field takes the focus.
 // Keys typed at a scanner's pace filter the grid once they pause, not one by
-// one; a scanned code ended by Enter never filters it.
+// one; a scanned code ended by Enter never filters it. A scanner's run is
+// submitted as Enter submits it whatever ends it (Tab, a line feed, silence),
+// and the key that ended it goes no further.
 #pragma once
 
 #include "core/models/filtered_list_model.h"
@@ -22,6 +24,7 @@
 
 #include <memory>
 
+class QKeyEvent;
 class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
@@ -64,6 +67,10 @@ class ProductPanel final : public QWidget {
     void setDesktop(bool desktop);
     void setScreenCurrency(const QString& currency);
     void setCartFigures(QHash<QString, InCart> figures);
+    // A key pressed in the search field, handed over before anything else of
+    // the window sees it (a walk of Tab through the page would): true when it
+    // ended a scanner's code and is taken.
+    bool takeSearchKey(const QKeyEvent& key);
 
   signals:
     void productTapped(const std::shared_ptr<const Product>& product);
@@ -81,6 +88,9 @@ class ProductPanel final : public QWidget {
     // first settles a filter still waiting for the keys to pause.
     void settleSearch() const;
     void settleIfWaiting() const;
+    // A scanner's code typed into the search: looked up, when `submit`, as
+    // the search's Enter looks it up; never filtering the cards first.
+    void submitScanned(bool submit);
     QWidget* buildChipStrip();
     void followCatalogue();
     void refreshState() const;
@@ -97,7 +107,7 @@ class ProductPanel final : public QWidget {
     bool _desktop = true;
     bool _quiet = false;
     // The keys typed into the search field, and the filter they wait for.
-    ScanBurst _typed;
+    ScanRun _typed;
     mutable QTimer _searchPause;
     mutable bool _searchStale = false;
 

@@ -246,6 +246,18 @@ void AppDialog::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
+void focusFilledAmount(QLineEdit* field) {
+    const auto take = [field] {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+    };
+    take();
+    // A field added to a shown dialog is shown on the layout's next turn, and
+    // only then can it hold the keys.
+    if (!field->isVisible())
+        QTimer::singleShot(0, field, take);
+}
+
 bool pressOwnDefaultButton(QDialog* dialog, QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = event->modifiers() == Qt::NoModifier ||

@@ -15,6 +15,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
@@ -94,6 +95,11 @@ class AppDialog final : public QDialog {
 // made a field open a question went on to answer it. An Enter held down
 // (repeated) presses nothing. True when the key was Enter (and is taken).
 bool pressOwnDefaultButton(QDialog* dialog, QKeyEvent* event);
+
+// The amount a dialog opens with filled in has the keys, all of it selected:
+// digits typed replace it and Enter books what was typed. A field its layout
+// shows later (made once the dialog's figures were read) takes them then.
+void focusFilledAmount(QLineEdit* field);
 
 // Opens the dialog window-modal and ends with its answer; the dialog deletes
 // itself afterwards. A dialog destroyed without an answer ends the future

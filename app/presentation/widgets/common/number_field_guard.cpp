@@ -93,12 +93,16 @@ class Filter final : public QObject {
             endRun();
             return false;
         }
-        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease)
             return false;
         // Once per key, as the part with the keys gets it.
         QWidget* at = keysAt();
         if (!at || watched != at)
             return false;
+        if (type == QEvent::KeyRelease) {
+            _run.release(*static_cast<QKeyEvent*>(event));
+            return false;
+        }
         if (at != _at) {
             endRun();
             _at = at;

@@ -115,7 +115,7 @@ ScanRun::ScanRun(Ended paused) : _paused(std::move(paused)) {
 std::optional<QString> ScanRun::take(QLineEdit* field, const QKeyEvent& key) {
     if (ScanBurst::isModifierAlone(key.key()))
         return std::nullopt;
-    if (key.isAutoRepeat()) {
+    if (key.isAutoRepeat() || repeatsHeldKey(key)) {
         clear();
         return std::nullopt;
     }
@@ -157,6 +157,21 @@ std::optional<QString> ScanRun::judged(std::optional<QString> code, int lead) {
         return code;
     _kept = lead;
     return code->mid(lead);
+}
+
+void ScanRun::release(const QKeyEvent& key) {
+    _releasedKey = key.key();
+    _releasedAt = key.timestamp();
+}
+
+bool ScanRun::repeatsHeldKey(const QKeyEvent& key) const {
+    // A scanner's code with a doubled character, stamped at one time by a
+    // starved server, still has other characters in its run.
+    if (key.timestamp() == 0 || key.timestamp() != _releasedAt || key.key() != _releasedKey ||
+        !ScanBurst::isRunCharacter(key))
+        return false;
+    const QString& run = _burst.text();
+    return std::all_of(run.cbegin(), run.cend(), [&](QChar c) { return c == key.text().at(0); });
 }
 
 bool ScanRun::wouldEnd(const QKeyEvent& key) {
@@ -205,6 +220,8 @@ bool ScanGuard::watches(const QWidget* widget) {
 }
 
 bool ScanGuard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease && watched == QApplication::focusWidget())
+        _run.release(*static_cast<QKeyEvent*>(event));
     return event->type() == QEvent::KeyPress && takes(watched, *static_cast<QKeyEvent*>(event));
 }
 

@@ -109,6 +109,11 @@ class ScanRun {
     // run (the caller takes that key); else nothing. An auto-repeated key is
     // a held key, never a scanner's: the run ends.
     std::optional<QString> take(QLineEdit* field, const QKeyEvent& key);
+    // A key let go where the keys are watched. The X server repeats a held
+    // key as a release and a press stamped with one time, and a busy program
+    // gets them without the auto-repeat flag: such a press of the one
+    // character a run is made of is a held key too.
+    void release(const QKeyEvent& key);
     // Whether `key` would end a scanner's run, the run kept: a shortcut's
     // override asks, so that the key stays a key for take().
     bool wouldEnd(const QKeyEvent& key);
@@ -121,6 +126,8 @@ class ScanRun {
     // Whether the code last judged came after a person's keys kept in the field.
     bool keptPersonsKeys() const { return _kept > 0; }
     void clear();
+    // The run so far may still be a scanner's (see ScanBurst::keepsPace).
+    bool keepsPace() const { return _burst.keepsPace(); }
 
   private:
     struct Held {
@@ -128,8 +135,11 @@ class ScanRun {
         bool selected = false;
     };
     std::optional<QString> judged(std::optional<QString> code, int lead);
+    bool repeatsHeldKey(const QKeyEvent& key) const;
 
     ScanBurst _burst;
+    int _releasedKey = 0;
+    quint64 _releasedAt = 0;
     QPointer<QLineEdit> _field;
     // What the field held before each of the run's characters.
     QList<Held> _held;

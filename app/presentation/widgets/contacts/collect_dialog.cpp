@@ -220,7 +220,6 @@ void CollectDialog::rebuildContent() {
     col->addWidget(methods);
     _confirm->show();
     refreshSaving();
-    _amount->setFocus();
 }
 
 void CollectDialog::chooseMethod(const QString& method) {
@@ -275,8 +274,11 @@ QFuture<void> CollectDialog::selectCurrency(QString currency) {
     _errorText.reset();
     rebuildContent();
     const double due = owed();
-    if (_amount)
+    if (_amount) {
         _amount->setText(due > 0 ? moneyAsTyped(currency, due) : QString());
+        // The amount filled in is the one to look at and change.
+        focusFilledAmount(_amount);
+    }
     if (_rate)
         _rate->setText(rateText);
 }
@@ -299,7 +301,10 @@ QFuture<void> CollectDialog::runConfirm() {
     const QLocale l = _context.locale;
     const auto amount = readTypedAmount(_amount->text());
     if (!amount) {
-        setError(QStringLiteral("أدخل المبلغ"));
+        // A figure it cannot read (one beyond what the books hold) is named as such.
+        const bool figure = tryParseAmount(QString(_amount->text()).remove(u',')).has_value() ||
+                            _amount->text().trimmed().isEmpty();
+        setError(AppText::of(l, figure ? QStringLiteral("أدخل المبلغ") : QStringLiteral("رقم غير صالح")));
         co_return;
     }
     std::optional<double> rate;
