@@ -117,10 +117,12 @@ class CatalogueTest : public DbTest {
         return db->auditLogs().select(QStringLiteral("WHERE action = ? ORDER BY id"), {action});
     }
     // Lets a watch run until its latest result satisfies `holds` (commits
-    // announced earlier may still be queued); false after ten seconds.
+    // announced earlier may still be queued). The bound only ends a run that
+    // never holds: an instrumented build on busy cores takes seconds for the
+    // first query, so it is far above that.
     template <class W, class P> static bool settles(W& watch, P holds) {
         QSignalSpy spy(&watch, &QueryWatchBase::updated);
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(30000);
         while (!(watch.latest() && holds(*watch.latest()))) {
             if (deadline.hasExpired())
                 return false;
@@ -135,7 +137,7 @@ class CatalogueTest : public DbTest {
         quiet(spy);
         const int before = spy.count();
         write();
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(30000);
         while (spy.count() == before && !deadline.hasExpired())
             spy.wait(50);
         return spy.count() > before;

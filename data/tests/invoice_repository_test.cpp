@@ -267,10 +267,11 @@ TEST_F(InvoiceStorage, TheListFollowsInvoicesAndContacts) {
     stored(QStringLiteral("INV-2026-00002"), QStringLiteral("sales"), 10, 0, QStringLiteral("pending"), true);
     auto watch = invoices->watchInvoices(tenant);
     // Commits announced before the watch existed may still be queued: wait
-    // for the result that holds rather than for the next one.
+    // for the result that holds rather than for the next one, however long
+    // a busy machine takes.
     const auto settles = [&](auto holds) {
         QSignalSpy spy(watch.get(), &QueryWatchBase::updated);
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(30000);
         while (!(watch->latest() && holds(*watch->latest()))) {
             if (deadline.hasExpired())
                 return false;
