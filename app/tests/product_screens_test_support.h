@@ -13,6 +13,7 @@
 #include "providers/platform_providers.h"
 #include "recording_date_picker.h"
 #include "ui_thread_check.h"
+#include "scanner_keys.h"
 #include "window_test_support.h"
 
 #include <QComboBox>
@@ -74,9 +75,12 @@ class ProductScreensTest : public WindowTest {
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             line->selectAll();
             line->del();
-            // Key presses carrying the text (Arabic letters have no key code).
+            // Key presses carrying the text (Arabic letters have no key code),
+            // stamped at a person's pace: keys this quick into the field with
+            // the focus would be a scanner's run, which the field gives back.
             for (QChar ch : text) {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                press.setTimestamp(scannerClock() += 200);
                 QApplication::sendEvent(line, &press);
             }
         } else if (auto* multi = qobject_cast<QPlainTextEdit*>(editor)) {

@@ -134,7 +134,7 @@ TEST_F(AmountsAsShownTest, AFilledAmountHasTheKeysAndTypedDigitsReplaceIt) {
              auto* claims = qobject_cast<InsuranceClaimsScreen*>(go(QStringLiteral("/insurance-claims")));
              if (!claims || !waitUntil([&] { return !claims->shownClaims().empty(); }))
                  return nullptr;
-             const InsuranceClaimRow claim = *claims->shownClaims().front();
+             const InsuranceClaimRow claim = claims->shownClaims().front();
              return opened([&] { claims->settle(claim); });
          },
          [this] { return owedBy(insurer); }},
