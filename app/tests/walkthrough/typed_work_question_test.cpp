@@ -10,6 +10,7 @@
 #include "../scanner_keys.h"
 #include "core/workspace/workspace_state.h"
 #include "presentation/screens/contacts/debt_dialogs.h"
+#include "presentation/screens/employees/employee_dialogs.h"
 #include "presentation/widgets/expense/expense_dialog.h"
 #include "presentation/widgets/shell/main_shell.h"
 #include "repositories/employee_repository.h"
@@ -287,6 +288,12 @@ TEST_F(TypedWorkQuestionTest, ARecordDialogAsksBeforeEscapeOrCancelDropsWhatWasT
          "addDebtDialog", "debtAmount", "dialogCancel"},
         {"expense", [&] { static_cast<void>(showExpenseDialog(window->router().currentPage(), books())); },
          "expenseDialog", "expenseAmount", "expenseCancel"},
+        // Its cancel is an answer of its own, not a reject.
+        {"new advance",
+         [&] {
+             static_cast<void>(askNewAdvance(window->router().currentPage(), QLocale(QLocale::Arabic)));
+         },
+         "newAdvanceDialog", "advanceAmount", "cancelButton"},
     };
     const auto shownDialog = [](const char* name) -> QDialog* {
         QDialog* found = nullptr;

@@ -107,7 +107,22 @@ void AppDialog::keyPressEvent(QKeyEvent* event) {
 
 QPushButton* AppDialog::addButton(const QString& text, int answer, const QString& objectName, bool primary) {
     return addActionButton(
-        text, objectName, [this, answer] { done(answer); }, primary);
+        text, objectName,
+        [this, answer] {
+            // A cancel drops a typed record as Escape does: it asks the same.
+            if (TypedRecordWatch* typed = answer == QDialog::Rejected ? typedRecord() : nullptr)
+                typed->closeAsking([this, answer] { done(answer); });
+            else
+                done(answer);
+        },
+        primary);
+}
+
+TypedRecordWatch* AppDialog::typedRecord() const {
+    for (QObject* child : children())
+        if (auto* typed = dynamic_cast<TypedRecordWatch*>(child))
+            return typed;
+    return nullptr;
 }
 
 QPushButton* AppDialog::addActionButton(const QString& text, const QString& objectName,
@@ -231,11 +246,10 @@ void AppDialog::reject() {
         return;
     // A dialog on which a record is typed asks before Escape, its cancel or a
     // press outside throws that away.
-    for (QObject* child : children())
-        if (auto* typed = dynamic_cast<TypedRecordWatch*>(child)) {
-            typed->closeAsking([this] { QDialog::reject(); });
-            return;
-        }
+    if (TypedRecordWatch* typed = typedRecord()) {
+        typed->closeAsking([this] { QDialog::reject(); });
+        return;
+    }
     QDialog::reject();
 }
 

@@ -22,6 +22,8 @@ class QVBoxLayout;
 
 namespace tamvoria {
 
+class TypedRecordWatch;
+
 class AppDialog final : public QDialog {
     Q_OBJECT
     // False while a question has not stood long enough to take a key as an
@@ -80,6 +82,8 @@ class AppDialog final : public QDialog {
     // True when `event` would press an answer of an unsettled question: it is
     // then taken, and the question waits anew.
     bool heldBack(QKeyEvent* event);
+    // The watch over a record typed on the dialog, if it has one.
+    TypedRecordWatch* typedRecord() const;
 
     QVBoxLayout* _body = nullptr;
     QWidget* _buttons = nullptr;
